@@ -1,0 +1,35 @@
+// Errors raised by the readers. Each carries only its message text.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tessaly {
+
+// A table file that is missing, unreadable, truncated or not a table.
+class EVxIFileException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An encrypted table and no accepted password.
+class EVxICryptException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An encrypted table whose signature is not the one the format writes.
+class EVxIInvalidSignatureException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace messages {
+inline constexpr const char* kFileNotDefined = "File is not defined.";
+inline constexpr const char* kFileDoesNotExist = "File %s does not exist.";
+inline constexpr const char* kBadSignature = "File signature is not correct. Possible bad file.";
+inline constexpr const char* kNoValidPassword =
+    "This file is encrypted but valid password is not specified.";
+}  // namespace messages
+
+}  // namespace tessaly
