@@ -9,18 +9,13 @@
 // byte ^= L ^ H, then L += 1 and H -= 1 (mod 256). The scramble is its own inverse.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
+
+#include "reader/cipher/md5.h"
 
 namespace tessaly::cipher {
-
-using Digest = std::array<std::uint8_t, 16>;
-
-// MD5 (RFC 1321) of the bytes.
-Digest Md5(std::string_view bytes);
 
 class Blowfish;
 
@@ -38,6 +33,9 @@ extern const XorSeed kOldDataSeed;
 
 void XorScramble(std::uint8_t* buffer, std::size_t length, XorSeed seed);
 
+// The old scramble's seed for that kind of buffer.
+XorSeed OldSeedFor(CipherKind kind);
+
 // Deciphering state of one open table. Cheap to create; SetKey runs the Blowfish key
 // schedule (only meaningful for version code 6 and above).
 class TableCipher {
@@ -51,9 +49,11 @@ class TableCipher {
   bool UsesBlowfish() const { return versionCode_ >= 6; }
 
   void SetKey(const Digest& key);
+  bool HasKey() const { return blowfish_ != nullptr; }
 
   // In place. Blowfish CBC over the whole 8-byte blocks for version 6 and above (a
   // buffer shorter than 8 bytes is left as it is); the XOR scramble below version 6.
+  // For version 6 and above SetKey must have been called; otherwise std::logic_error.
   void Decipher(std::uint8_t* buffer, std::size_t length, CipherKind kind) const;
   // The inverse of Decipher; used to write encrypted tables.
   void Encipher(std::uint8_t* buffer, std::size_t length, CipherKind kind) const;
