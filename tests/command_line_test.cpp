@@ -1,0 +1,296 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tessaly {
+namespace {
+
+// Test names from the cases' labels.
+struct LabelOf {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+    return param.param.label;
+  }
+};
+
+using Args = std::vector<std::string>;
+
+const std::filesystem::path kCurrentDir = "/home/u/data";
+const std::filesystem::path kProgramDir = "/opt/tessaly";
+
+ParsedCommandLine Parse(const Args& args) {
+  return ParseCommandLine(args, kCurrentDir, kProgramDir);
+}
+
+// Export mode: the table path, batch flag, format extension and output file it gives.
+struct ExportCase {
+  const char* label;
+  Args args;
+  bool batch;
+  const char* tablePath;
+  const char* formatExtension;
+  const char* outputFile;
+};
+
+class ExportModeTest : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportModeTest, GivesTableFormatAndOutput) {
+  const ExportCase& c = GetParam();
+  const ParsedCommandLine parsed = Parse(c.args);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.request.batch, c.batch);
+  EXPECT_EQ(parsed.request.tablePath, c.tablePath);
+  EXPECT_EQ(parsed.request.formatExtension, c.formatExtension);
+  EXPECT_EQ(parsed.request.outputFile, c.outputFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ExportModeTest,
+    ::testing::Values(
+        ExportCase{"NoParameters", {}, false, "", "", ""},
+        ExportCase{"TableOnly", {"t.dat"}, false, "/home/u/data/t.dat", "", ""},
+        ExportCase{"RelativeTableNormalised", {"../x/./t.dat"}, false, "/home/u/x/t.dat", "", ""},
+        ExportCase{"DefaultOutputUsesLowerCaseExtension", {"T.dat", "/e", "csv"}, true,
+                   "/home/u/data/T.dat", ".CSV", "/home/u/data/T.csv"},
+        ExportCase{"TableWithoutExtension", {"t", "/E", "Xlsx"}, true, "/home/u/data/t", ".XLSX",
+                   "/home/u/data/t.xlsx"},
+        ExportCase{"OutputKeepsItsCase", {"t.dat", "/e", "csv", "Out.TXT"}, true,
+                   "/home/u/data/t.dat", ".CSV", "/home/u/data/Out.TXT"},
+        ExportCase{"AbsoluteTableAndOutput", {"/srv/db/t.dat", "/E", "csv", "/tmp/Out.csv"}, true,
+                   "/srv/db/t.dat", ".CSV", "/tmp/Out.csv"},
+        ExportCase{"SwitchInOutputPlaceIsNoOutput", {"t.dat", "/e", "csv", "/t"}, true,
+                   "/home/u/data/t.dat", ".CSV", "/home/u/data/t.csv"},
+        ExportCase{"ExportModeOnlyInSecondPlace", {"t.dat", "/T", "/E", "csv"}, false,
+                   "/home/u/data/t.dat", "", ""},
+        ExportCase{"SwitchInTablePlaceIsNoTable", {"/NOINI", "t.dat"}, false, "", "", ""},
+        ExportCase{"UnknownSlashParameterIsAPath", {"/e", "x"}, false, "/e", "", ""},
+        ExportCase{"ExportWithoutFormatIsNoExport", {"t.dat", "/e"}, false, "/home/u/data/t.dat",
+                   "", ""}),
+    LabelOf());
+
+// Switch effects, compared on the whole request and switch set.
+struct SwitchCase {
+  const char* label;
+  Args args;
+  void (*expect)(StartupRequest& request, StartupSwitches& switches);
+};
+
+class SwitchTest : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchTest, SetsOnlyWhatItNames) {
+  const SwitchCase& c = GetParam();
+  Args args{"t.dat"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  StartupRequest request;
+  request.tablePath = "/home/u/data/t.dat";
+  StartupSwitches switches;
+  c.expect(request, switches);
+
+  const ParsedCommandLine parsed = Parse(args);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.request, request);
+  EXPECT_EQ(parsed.switches, switches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, SwitchTest,
+    ::testing::Values(
+        SwitchCase{"None", {}, [](StartupRequest&, StartupSwitches&) {}},
+        SwitchCase{"HeaderOff", {"/t"},
+                   [](StartupRequest&, StartupSwitches& s) { s.addHeaderToExport = false; }},
+        SwitchCase{"NoCreate", {"/NoCreate"},
+                   [](StartupRequest&, StartupSwitches& s) { s.createTableStatement = false; }},
+        SwitchCase{"NoIni", {"/noini"},
+                   [](StartupRequest&, StartupSwitches& s) { s.saveSettingsAtExit = false; }},
+        SwitchCase{"NoRecNoByPrefix", {"/NORECNOS"},
+                   [](StartupRequest&, StartupSwitches& s) { s.includeRecordNumber = false; }},
+        SwitchCase{"LowerCasePasswordKeepsCase", {"/pass=SeCrEt=1"},
+                   [](StartupRequest&, StartupSwitches& s) { s.password = "SeCrEt=1"; }},
+        SwitchCase{"LanguageInProgramFolder", {"/lang=Deutsch.lng"},
+                   [](StartupRequest&, StartupSwitches& s) {
+                     s.languageFile = "/opt/tessaly/Deutsch.lng";
+                   }},
+        SwitchCase{"AbsoluteLanguageFile", {"/LANG=/usr/share/tessaly/fr.lng"},
+                   [](StartupRequest&, StartupSwitches& s) {
+                     s.languageFile = "/usr/share/tessaly/fr.lng";
+                   }},
+        SwitchCase{"Rows", {"/ROWFIRST=5", "/rowlast=+20"},
+                   [](StartupRequest& r, StartupSwitches&) {
+                     r.firstRow = 5;
+                     r.lastRow = 20;
+                   }},
+        SwitchCase{"RowFirstWithLettersIsUnset", {"/ROWFIRST=abc"},
+                   [](StartupRequest&, StartupSwitches&) {}},
+        SwitchCase{"LaterRowOverridesEarlier", {"/ROWFIRST=5", "/ROWFIRST=5x", "/ROWLAST=7"},
+                   [](StartupRequest& r, StartupSwitches&) { r.lastRow = 7; }},
+        SwitchCase{"LaterCodePageWins", {"/ANSI", "/oem"},
+                   [](StartupRequest&, StartupSwitches& s) { s.codePage = DisplayCodePage::Oem; }},
+        SwitchCase{"AnsiAfterOem", {"/OEM", "/ANSI"}, [](StartupRequest&, StartupSwitches&) {}},
+        SwitchCase{"UnknownIgnored", {"/X", "/TT", "word"},
+                   [](StartupRequest&, StartupSwitches&) {}}),
+    LabelOf());
+
+TEST(CommandLine, SwitchesAfterExportModeApplyAnywhere) {
+  const ParsedCommandLine parsed =
+      Parse({"t.dat", "/E", "sql", "out.sql", "/NOCREATE", "/ROWLAST=3", "/T"});
+  EXPECT_EQ(parsed.request.outputFile, "/home/u/data/out.sql");
+  EXPECT_FALSE(parsed.switches.createTableStatement);
+  EXPECT_FALSE(parsed.switches.addHeaderToExport);
+  EXPECT_EQ(parsed.request.lastRow, 3);
+}
+
+TEST(CommandLine, DefaultsSurviveUnlessNamed) {
+  StartupSwitches fromSettings;
+  fromSettings.addHeaderToExport = false;
+  fromSettings.languageFile = "/opt/tessaly/Deutsch.lng";
+  fromSettings.codePage = DisplayCodePage::Oem;
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"t.dat", "/NOINI"}, kCurrentDir, kProgramDir, fromSettings);
+  StartupSwitches expected = fromSettings;
+  expected.saveSettingsAtExit = false;
+  EXPECT_EQ(parsed.switches, expected);
+}
+
+struct ErrorCase {
+  const char* label;
+  Args args;
+  const char* error;
+};
+
+class CommandLineErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CommandLineErrorTest, ReportsError) {
+  EXPECT_EQ(Parse(GetParam().args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineErrorTest,
+    ::testing::Values(
+        ErrorCase{"ExportWithoutTable", {"", "/e", "csv"}, "No table file given for the export."},
+        ErrorCase{"OutputOverwritesTable", {"t.dat", "/e", "dat"},
+                  "The output file \"/home/u/data/t.dat\" is the table itself."},
+        ErrorCase{"UnknownLongOption", {"t.dat", "--colour"}, "Unknown option --colour."},
+        ErrorCase{"MissingValue", {"t.dat", "--export"}, "Option --export needs a value."},
+        ErrorCase{"FlagWithValue", {"t.dat", "--no-ini=1"}, "Option --no-ini takes no value."},
+        ErrorCase{"ExportAndSettings", {"t.dat", "--export=csv", "--settings=x.ini"},
+                  "--export and --settings cannot be used together."},
+        ErrorCase{"OutputWithoutExport", {"t.dat", "--output=x.csv"}, "--output needs --export."},
+        ErrorCase{"MixedModes", {"t.dat", "/e", "csv", "--export=xls"},
+                  "/E and /F cannot be combined with --export or --settings."},
+        ErrorCase{"LongExportWithoutTable", {"--export=csv", "/T"},
+                  "No table file given for the export."}),
+    LabelOf());
+
+// The same command line in slash switches and in GNU long options.
+struct SpellingCase {
+  const char* label;
+  Args slash;
+  Args gnu;
+};
+
+class SpellingTest : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(SpellingTest, GnuOptionsGiveTheSameRequest) {
+  const ParsedCommandLine slash = Parse(GetParam().slash);
+  const ParsedCommandLine gnu = Parse(GetParam().gnu);
+  EXPECT_EQ(slash.error, "");
+  EXPECT_EQ(gnu.error, "");
+  EXPECT_EQ(gnu.request, slash.request);
+  EXPECT_EQ(gnu.switches, slash.switches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, SpellingTest,
+    ::testing::Values(
+        SpellingCase{"Export", {"t.dat", "/e", "csv"}, {"t.dat", "--export", "csv"}},
+        SpellingCase{"ExportInline", {"t.dat", "/e", "csv"}, {"t.dat", "--export=csv"}},
+        SpellingCase{"ExportBeforeTable", {"t.dat", "/e", "csv"}, {"--export=csv", "t.dat"}},
+        SpellingCase{"OutputPositional", {"t.dat", "/E", "csv", "Out.csv"},
+                     {"t.dat", "--export=csv", "Out.csv"}},
+        SpellingCase{"OutputOption", {"t.dat", "/E", "csv", "Out.csv"},
+                     {"--output", "Out.csv", "--export", "csv", "t.dat"}},
+        SpellingCase{"OutputOptionBeforeSwitches", {"t.dat", "/E", "csv", "Out.csv", "/T"},
+                     {"--no-header", "t.dat", "--export=csv", "--output=Out.csv"}},
+        SpellingCase{"AllSwitches",
+                     {"t.dat", "/E", "pdf", "/tmp/o.pdf", "/T", "/NOCREATE", "/OEM", "/PASS=Pw",
+                      "/NOINI", "/LANG=fr.lng", "/NORECNO", "/ROWFIRST=2", "/ROWLAST=9"},
+                     {"t.dat", "--export=pdf", "--output=/tmp/o.pdf", "--no-header", "--no-create",
+                      "--oem", "--password=Pw", "--no-ini", "--lang", "fr.lng", "--no-recno",
+                      "--row-first=2", "--row-last", "9"}},
+        SpellingCase{"AnsiAfterOem", {"t.dat", "/OEM", "/ANSI"}, {"t.dat", "--oem", "--ansi"}},
+        SpellingCase{"BadRow", {"t.dat", "/ROWFIRST=x"}, {"t.dat", "--row-first=x"}},
+        SpellingCase{"SwitchesWithoutTable", {"/NOINI", "/T"}, {"--no-ini", "--no-header"}}),
+    LabelOf());
+
+TEST(CommandLine, HelpAndVersionAreRequests) {
+  const ParsedCommandLine help = Parse({"--help"});
+  EXPECT_TRUE(help.showHelp);
+  EXPECT_FALSE(help.showVersion);
+  EXPECT_EQ(help.error, "");
+  const ParsedCommandLine version = Parse({"t.dat", "--version"});
+  EXPECT_TRUE(version.showVersion);
+  EXPECT_EQ(version.request.tablePath, "/home/u/data/t.dat");
+  EXPECT_NE(CommandLineUsage("tessaly").find("--export=FORMAT"), std::string::npos);
+  EXPECT_EQ(VersionText(), std::string("Tessaly ") + TESSALY_VERSION);
+}
+
+// A settings file in a temporary folder of its own.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tessaly-command-line-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "export.ini", std::ios::binary)
+        << "Format=xlsx\r\nFileName=Report.XLSX\r\nSkipHeader=0\r\nFirstRow=3\r\n";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  ParsedCommandLine ParseIn(const Args& args) { return ParseCommandLine(args, dir_, kProgramDir); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(SettingsFileTest, SettingsFileSetsBatchExport) {
+  const ParsedCommandLine parsed = ParseIn({"t.dat", "/f", "export.ini"});
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.request.batch);
+  EXPECT_EQ(parsed.request.formatExtension, ".XLSX");
+  EXPECT_EQ(parsed.request.outputFile, (dir_ / "Report.XLSX").string());
+  EXPECT_EQ(parsed.request.firstRow, 3);
+  EXPECT_TRUE(parsed.switches.addHeaderToExport);
+}
+
+TEST_F(SettingsFileTest, GnuSpellingReadsTheSameFile) {
+  const ParsedCommandLine slash = ParseIn({"t.dat", "/F", "export.ini"});
+  const ParsedCommandLine gnu = ParseIn({"--settings=export.ini", "t.dat"});
+  EXPECT_EQ(gnu.error, "");
+  EXPECT_EQ(gnu.request, slash.request);
+  EXPECT_EQ(gnu.switches, slash.switches);
+}
+
+TEST_F(SettingsFileTest, FurtherParameterMeansNoSettingsFile) {
+  for (const Args& args : {Args{"t.dat", "/F", "export.ini", "/NOINI"},
+                           Args{"t.dat", "--settings", "export.ini", "--no-ini"}}) {
+    const ParsedCommandLine parsed = ParseIn(args);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_FALSE(parsed.request.batch);
+    EXPECT_EQ(parsed.request.formatExtension, "");
+    EXPECT_FALSE(parsed.switches.saveSettingsAtExit);
+  }
+}
+
+TEST_F(SettingsFileTest, MissingSettingsFileIsReportedByName) {
+  const ParsedCommandLine parsed = ParseIn({"t.dat", "/F", "missing.ini"});
+  EXPECT_EQ(parsed.error,
+            "Export settings file \"" + (dir_ / "missing.ini").string() + "\" does not exist.");
+}
+
+}  // namespace
+}  // namespace tessaly
