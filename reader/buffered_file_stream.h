@@ -1,0 +1,40 @@
+// A line writer with a 32 KB buffer, used by the text exporters and the SQL dump.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaly {
+
+class TBufferedFileStream {
+ public:
+  static constexpr std::size_t kCapacity = 32768;
+
+  // Creates (or truncates) the file; throws std::runtime_error naming it when that fails.
+  explicit TBufferedFileStream(const std::string& path);
+  // Writes what is buffered; errors there are lost, so writers call Close() first.
+  ~TBufferedFileStream();
+  TBufferedFileStream(const TBufferedFileStream&) = delete;
+  TBufferedFileStream& operator=(const TBufferedFileStream&) = delete;
+
+  // Writes text and CR LF. A line that does not fit the buffer goes to the file directly.
+  void WriteLine(std::string_view text);
+  // Writes what is buffered and closes the file; throws when any write failed.
+  void Close();
+
+  std::size_t Buffered() const { return filled_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Flush();
+  void WriteToFile(const char* data, std::size_t length);
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t filled_ = 0;
+};
+
+}  // namespace tessaly

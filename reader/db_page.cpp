@@ -1,0 +1,89 @@
+#include "reader/db_page.h"
+
+namespace tessaly {
+
+TDBPage::TDBPage() { Rows.Tracking = true; }
+
+void TDBPage::Reset() {
+  Rows.Clear();
+  Rows.Tracking = true;
+}
+
+void TDBPage::Attach(TDBISAM& reader) {
+  Reader = &reader;
+  reader.OnCellValue = [this](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, std::int32_t column,
+                              std::int32_t formatIndex, const Variant& value, TCellAlignment alignment,
+                              TVxICellType cellType) { StoreCell(row, column, formatIndex, value, alignment, cellType); };
+  reader.OnRecordStatusChanged = [this](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, TVxIRowStatus status) {
+    if (Rows.HasRow(row)) Rows.Row(row).Status = status;
+  };
+}
+
+std::int32_t TDBPage::RecordCount() const { return Reader ? Reader->GetHeader().RecordCount : 0; }
+std::int32_t TDBPage::FieldCount() const { return Reader ? Reader->GetHeader().FieldCount : 0; }
+
+std::string TDBPage::FieldName(std::int32_t i) const {
+  return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Name : std::string();
+}
+std::int32_t TDBPage::FieldType(std::int32_t i) const {
+  return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].FieldType : 0;
+}
+std::int32_t TDBPage::FieldSize(std::int32_t i) const {
+  return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Size : 0;
+}
+
+void TDBPage::StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
+                        TCellAlignment alignment, TVxICellType cellType) noexcept {
+  try {
+    Rows.SetCell(column, row, cellType, formatIndex, alignment, value);
+  } catch (...) {
+    // Out of memory for one cell: drop it and keep the load going.
+  }
+}
+
+void TDBPage::ShowProgress(const std::string& caption) {
+  if (progressShown_) return;
+  progressShown_ = true;
+  UpdateCounter = 0;
+  if (progress_) progress_->Show(caption);
+}
+
+void TDBPage::UpdateProgress(const std::string& text, std::int64_t position, std::int64_t maximum) {
+  if (progressShown_ && progress_)
+    progress_->Update(text + " (" + std::to_string(position) + "/" + std::to_string(maximum) + ")", position, maximum);
+}
+
+void TDBPage::HideProgress() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  if (progress_) progress_->Hide();
+}
+
+std::int32_t ColumnKind(std::int32_t typeCode, std::int32_t subtypePosition) {
+  std::int32_t kind = 1;
+  switch (typeCode & 0x7F) {
+    case 2: kind = 2; break;
+    case 3: kind = 9; break;
+    case 4: kind = 7; break;
+    case 5: case 12: kind = 3; break;
+    case 6: case 13: case 18: case 19: kind = 4; break;
+    case 7: case 14: kind = 6; break;
+    case 8: kind = 16; break;
+    case 9: case 15: kind = 17; break;
+    case 10: kind = 13; break;
+    case 11: kind = 14; break;
+    default: break;
+  }
+  switch (subtypePosition) {
+    case 2: return 5;
+    case 3: return 8;
+    case 4: case 9: return 9;
+    case 5: return 10;
+    case 6: case 8: case 11: return 11;
+    case 7: return 12;
+    case 10: return 15;
+    default: return kind;
+  }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,63 @@
+// The record window: holds the rows of the open table as the reader delivers them and
+// answers questions about its fields and values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "reader/dbisam.h"
+#include "reader/row_store.h"
+
+namespace tessaly {
+
+// Shows the progress of a long load; the window supplies one, batch mode none.
+class ProgressView {
+ public:
+  virtual ~ProgressView() = default;
+  virtual void Show(const std::string& caption) = 0;
+  virtual void Update(const std::string& text, std::int64_t position, std::int64_t maximum) = 0;
+  virtual void Hide() = 0;
+};
+
+class TDBPage {
+ public:
+  TDBPage();
+
+  // The current reader; owned by the caller, replaced for every table.
+  TDBISAM* Reader = nullptr;
+  TSpreadSheetCells Rows;
+  std::int32_t UpdateCounter = 0;
+
+  // Frees all rows (before each load).
+  void Reset();
+  // Points the reader's cell and row-state events at this record window.
+  void Attach(TDBISAM& reader);
+
+  std::int32_t RecordCount() const;
+  std::int32_t FieldCount() const;
+  std::string FieldName(std::int32_t i) const;
+  std::int32_t FieldType(std::int32_t i) const;
+  std::int32_t FieldSize(std::int32_t i) const;
+  Variant GetValue(std::int32_t column, std::int32_t row) const { return Rows.GetCellValue(column, row); }
+
+  // The reader's OnCellValue handler; a cell that cannot be stored is dropped.
+  void StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
+                 TCellAlignment alignment, TVxICellType cellType) noexcept;
+
+  void SetProgressView(ProgressView* view) { progress_ = view; }
+  void ShowProgress(const std::string& caption);
+  void UpdateProgress(const std::string& text, std::int64_t position, std::int64_t maximum);
+  void HideProgress();
+  bool ProgressShown() const { return progressShown_; }
+
+ private:
+  ProgressView* progress_ = nullptr;
+  bool progressShown_ = false;
+};
+
+// SQL column kind of a field (1 string ... 17 bytes) from its type code and subtype position.
+std::int32_t ColumnKind(std::int32_t typeCode, std::int32_t subtypePosition);
+// Column kinds 8 and 10 are memos.
+inline bool IsMemoColumnKind(std::int32_t kind) { return kind == 8 || kind == 10; }
+
+}  // namespace tessaly

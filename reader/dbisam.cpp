@@ -1,0 +1,341 @@
+#include "reader/dbisam.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "reader/exceptions.h"
+#include "reader/field_values.h"
+#include "reader/inflate.h"
+#include "reader/little_endian.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr const char* kSignatureText = "DBISAM_SIG";
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+TVxIRowStatus StatusOfStateByte(std::uint8_t state) {
+  switch (state) {
+    case 1: return TVxIRowStatus::rsDeleted;
+    case 2: return TVxIRowStatus::rsError;
+    default: return TVxIRowStatus::rsNormal;
+  }
+}
+
+}  // namespace
+
+TDBISAM::TDBISAM() {
+  Sheets.SetSheetClass([] { return std::make_unique<TVxDBISAMTable>(); });
+  OnDemand = true;
+  NameKind = TVxIColumnNameKind::nkFieldName;
+}
+
+TDBISAM::~TDBISAM() {
+  if (OnDemand) CloseContent();
+}
+
+TVxDBISAMTable& TDBISAM::Table() { return static_cast<TVxDBISAMTable&>(Sheets.Sheet(0)); }
+
+void TDBISAM::FailFile(const std::string& problem) const {
+  const std::string name = dataStream_ ? dataStream_->Name() : FileName;
+  throw EVxIFileException("File " + name + " is not a valid DBISAM table: " + problem);
+}
+
+void TDBISAM::SetFieldName(std::int32_t i, const std::string& name) {
+  if (i < 0 || static_cast<std::size_t>(i) >= fieldDefs_.size()) return;
+  fieldDefs_[static_cast<std::size_t>(i)].Name = name.substr(0, 60);
+  TVxDBISAMTable& table = Table();
+  if (static_cast<std::size_t>(i) < table.FieldDefs.size()) table.FieldDefs[static_cast<std::size_t>(i)].Name = name.substr(0, 60);
+}
+
+const std::array<std::uint8_t, kBlobFileHeaderSize>* TDBISAM::BlobFileHeader() const {
+  return blobHeader_ ? &*blobHeader_ : nullptr;
+}
+
+std::int64_t TDBISAM::RecordsInFile() const {
+  if (!dataStream_ || header_.RecordSize == 0) return 0;
+  const std::uint64_t size = dataStream_->Size();
+  return size > recordsStart_ ? static_cast<std::int64_t>((size - recordsStart_) / header_.RecordSize) : 0;
+}
+
+void TDBISAM::ResetState() {
+  TSpreadSheetFile::ResetState();
+  enteredPassword_.clear();
+  storedPassword_.clear();
+  TVxDBISAMTable& table = Table();
+  table.Caption = std::filesystem::path(FileName).filename().string();
+  table.Cells.Tracking = !(LoadRowStatutes == TVxIRowStatuses::All());
+}
+
+void TDBISAM::LoadFromFile(const std::string& fileName) {
+  TSpreadSheetFile::LoadFromFile(fileName);
+  FileStream stream(FileName);
+  ReadContent(stream);
+  dataStream_ = nullptr;
+}
+
+void TDBISAM::ReadContent(Stream& stream) {
+  CloseContent();
+  blobFileMissing_ = false;
+  blobHeader_.reset();
+  cipher_.reset();
+  dataStream_ = &stream;
+  try {
+    ResetState();
+    ReadHeader(stream);
+    if (OnDimensions) OnDimensions(*this, 0, 0, header_.RecordCount, 0, header_.FieldCount);
+    if (IsEncrypted()) OpenEncryptedTable();
+    ReadFieldDefinitions(stream);
+    recordsStart_ = stream.Position();
+    if (!OnDemand) {
+      ReadAllRecords(stream);
+      CloseContent();
+    }
+  } catch (...) {
+    if (!OnDemand) CloseContent();
+    throw;
+  }
+}
+
+void TDBISAM::ReadHeader(Stream& stream) {
+  contentStart_ = stream.Position();
+  std::uint8_t raw[kHeaderSize] = {};
+  stream.ReadExact(raw, 9, "the table header");
+  const int version = raw[8];
+  stream.Seek(contentStart_);
+  if (version >= 6) {
+    stream.ReadExact(raw, kHeaderSize, "the table header");
+    header_ = ParseHeader(raw);
+  } else {
+    stream.ReadExact(raw, kOldHeaderSize, "the table header");
+    header_ = ConvertOldHeader(raw);
+    std::uint8_t* password = raw + kOldPasswordOffset;
+    if (header_.Encrypted != 0) {
+      cipher_.emplace(version);
+      cipher_->Decipher(password, kOldPasswordFieldSize, cipher::CipherKind::Password);
+    }
+    storedPassword_ = ReadShortString(password, kOldPasswordFieldSize - 1);
+  }
+  header_.LastUpdated += kLastUpdatedOffset;
+  Table().Header = header_;
+  CheckHeader();
+}
+
+void TDBISAM::CheckHeader() const {
+  if (header_.FieldCount > kMaxFieldCount)
+    FailFile("its header announces " + std::to_string(header_.FieldCount) + " fields, more than the " +
+             std::to_string(kMaxFieldCount) + " a table can have.");
+  if (header_.RecordSize == 0) FailFile("its header gives a record size of 0 bytes.");
+  if (header_.RecordSize > kRecordBufferSize)
+    FailFile("its header gives a record size of " + std::to_string(header_.RecordSize) + " bytes, more than " +
+             std::to_string(kRecordBufferSize) + ".");
+}
+
+void TDBISAM::OpenEncryptedTable() {
+  if (header_.Version >= 6) {
+    const cipher::Digest expected = cipher::Md5(kSignatureText);
+    if (!std::equal(expected.begin(), expected.end(), header_.Signature.begin()))
+      throw EVxIInvalidSignatureException(messages::kBadSignature);
+  }
+  if (!cipher_) cipher_.emplace(header_.Version);
+  if (!PasswordAccepted()) throw EVxICryptException(messages::kNoValidPassword);
+}
+
+bool TDBISAM::PasswordAccepted() {
+  bool proceed = true;
+  while (proceed) {
+    if (OnPassword) {
+      OnPassword(*this, enteredPassword_, proceed);
+    } else {
+      proceed = false;
+    }
+    if (!proceed) break;
+    if (header_.Version < 6 && enteredPassword_ == storedPassword_) return true;
+    const cipher::Digest digest = cipher::Md5(enteredPassword_);
+    cipher_->SetKey(digest);
+    cipher::Digest check = header_.Digest;
+    cipher_->Decipher(check.data(), check.size(), cipher::CipherKind::Password);
+    if (check == digest) return true;
+  }
+  enteredPassword_.clear();
+  return false;
+}
+
+void TDBISAM::ReadFieldDefinitions(Stream& stream) {
+  const int version = header_.Version;
+  const std::size_t count = header_.FieldCount;
+  fieldDefs_.assign(count, TDBISAMFieldDef{});
+  if (version >= 6) {
+    std::vector<std::uint8_t> block(count * kFieldDefSize);
+    stream.ReadExact(block.data(), block.size(), "the field definitions");
+    if (cipher_) cipher_->Decipher(block.data(), block.size(), cipher::CipherKind::Data);
+    for (std::size_t i = 0; i < count; ++i) fieldDefs_[i] = ParseFieldDef(block.data() + i * kFieldDefSize);
+  }
+  std::vector<std::uint8_t> one(FieldDefSizeOnDisk(version));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (version < 6) {
+      stream.ReadExact(one.data(), one.size(), "the field definitions");
+      if (cipher_) cipher_->Decipher(one.data(), one.size(), cipher::CipherKind::Data);
+      fieldDefs_[i] = ConvertOldFieldDef(one.data(), version);
+    }
+    if (OnColumnWidth) OnColumnWidth(*this, 0, static_cast<std::int32_t>(i), fieldDefs_[i].DataSize);
+  }
+  Table().FieldDefs = fieldDefs_;
+  PlanFields();
+}
+
+void TDBISAM::PlanFields() {
+  plans_.clear();
+  std::size_t bufferSize = header_.RecordSize;
+  for (const TDBISAMFieldDef& def : fieldDefs_) {
+    FieldPlan plan;
+    plan.typeCode = def.FieldType;
+    plan.neverNull = IsAutoIncField(def);
+    plan.compression = def.Compression;
+    plan.nullOffset = def.Offset;
+    // Old tables store auto-increment values without a null-flag byte.
+    plan.valueOffset = (plan.neverNull && header_.Version < 6) ? def.Offset : def.Offset + 1u;
+    plan.dataSize = def.DataSize;
+    const std::size_t end = plan.valueOffset + plan.dataSize;
+    if (end > kRecordBufferSize)
+      FailFile("field \"" + def.Name + "\" lies outside the record (offset " + std::to_string(def.Offset) +
+               ", " + std::to_string(def.DataSize) + " bytes).");
+    bufferSize = std::max(bufferSize, end);
+    plans_.push_back(plan);
+  }
+  // Bytes a field reaches beyond the record size read as zeros.
+  record_.assign(bufferSize, 0);
+}
+
+void TDBISAM::ReadAllRecords(Stream& stream) {
+  const std::uint64_t size = stream.Size();
+  std::int32_t row = 0;
+  for (std::int32_t n = 0;; ++n) {
+    if (stream.Position() >= size) break;
+    if (ReadRecord(n, row)) ++row;
+    if (stream.Position() + 1 >= size) break;
+    if (n > Range.LastRow || n == std::numeric_limits<std::int32_t>::max()) break;
+  }
+}
+
+bool TDBISAM::ReadRecord(std::int32_t recordNumber, std::int32_t row) {
+  SetCurrentRecord(recordNumber);
+  if (dataStream_ == nullptr) return false;
+  ReportProgress(recordNumber, header_.RecordCount);
+
+  const std::size_t recordSize = header_.RecordSize;
+  const std::size_t got = dataStream_->Read(record_.data(), recordSize);
+  std::memset(record_.data() + got, 0, recordSize - got);
+  if (cipher_) cipher_->Decipher(record_.data(), recordSize, cipher::CipherKind::Data);
+
+  const TVxIRowStatus status = StatusOfStateByte(record_[0]);
+  if (!LoadRowStatutes.Contains(status)) return false;
+  if (!OnCellValue) return true;
+  for (std::size_t i = 0; i < plans_.size(); ++i) DeliverField(i, row);
+  SetRowStatus(0, row, status);
+  return true;
+}
+
+void TDBISAM::DeliverField(std::size_t field, std::int32_t row) {
+  const FieldPlan& plan = plans_[field];
+  const auto column = static_cast<std::int32_t>(field);
+  if (!plan.neverNull && record_[plan.nullOffset] != 1) {
+    scratch_.SetNull();
+    OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictEmpty);
+    return;
+  }
+  if (plan.typeCode == ftBlob) {
+    DeliverBlob(field, plan, row);
+    return;
+  }
+  const DecodedCell cell = DecodeFieldValue(plan.typeCode, record_.data() + plan.valueOffset, plan.dataSize, scratch_);
+  OnCellValue(*this, 0, row, column, 0, scratch_, cell.Alignment, cell.CellType);
+}
+
+void TDBISAM::DeliverBlob(std::size_t field, const FieldPlan& plan, std::int32_t row) {
+  const auto column = static_cast<std::int32_t>(field);
+  std::int64_t reference = 0;
+  if (plan.dataSize > 0) {
+    std::uint8_t bytes[4] = {};
+    std::memcpy(bytes, record_.data() + plan.valueOffset, std::min<std::size_t>(plan.dataSize, 4));
+    reference = le::I32(bytes);
+    if (reference < 0) reference = -reference;
+  }
+  if (reference < 1) {
+    scratch_.SetNull();
+    OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictEmpty);
+    return;
+  }
+  if (!ParseItems.Contains(TVxIParseItem::ipiBLOB)) {
+    scratch_.SetInteger(reference);
+    OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictInteger);
+    return;
+  }
+  std::string bytes = reference > std::numeric_limits<std::int32_t>::max()
+                          ? std::string()
+                          : GetBlobData(static_cast<std::int32_t>(reference));
+  if (plan.compression > 0 && !bytes.empty()) {
+    try {
+      bytes = InflateZlib(bytes);
+    } catch (const InflateError& e) {
+      throw EVxIFileException("The compressed BLOB of field \"" + fieldDefs_[field].Name + "\" in record " +
+                              std::to_string(CurrentRecord() + 1) + " of " +
+                              (dataStream_ ? dataStream_->Name() : FileName) + " cannot be read: " + e.what() + ".");
+    }
+  }
+  scratch_.MutableString().swap(bytes);
+  OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictMemo);
+}
+
+BlobFile* TDBISAM::OpenBlobFile() {
+  if (blobFile_ || blobFileMissing_) return blobFile_.get();
+  std::unique_ptr<Stream> stream = std::move(blobStreamOverride_);
+  if (!stream) {
+    const std::string path = FileName.empty() ? std::string() : FindBlobFileFor(FileName);
+    if (path.empty()) {
+      blobFileMissing_ = true;
+      return nullptr;
+    }
+    stream = std::make_unique<FileStream>(path);
+  }
+  blobFile_ = std::make_unique<BlobFile>(std::move(stream), header_.Version, header_.BlobBlockSize,
+                                         cipher_ ? &*cipher_ : nullptr);
+  blobHeader_ = blobFile_->Header();
+  return blobFile_.get();
+}
+
+std::string TDBISAM::GetBlobData(std::int32_t reference) {
+  if (reference == 0) return {};
+  BlobFile* blobs = OpenBlobFile();
+  return blobs ? blobs->Read(reference) : std::string();
+}
+
+void TDBISAM::CloseContent() {
+  blobFile_.reset();
+  dataStream_ = nullptr;
+}
+
+std::int32_t TDBISAM::ColumnIndexByName(const std::string& name) {
+  std::int32_t result = TSpreadSheetFile::ColumnIndexByName(name);
+  for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
+    if (EqualsIgnoringCase(fieldDefs_[i].Name, name)) return static_cast<std::int32_t>(i);
+  }
+  return result;
+}
+
+void TDBISAM::GetColumnNames(std::vector<std::pair<std::string, std::int32_t>>& list,
+                             const std::string& specification) {
+  TSpreadSheetFile::GetColumnNames(list, specification);
+  for (std::size_t i = 0; i < fieldDefs_.size(); ++i) list.emplace_back(fieldDefs_[i].Name, static_cast<std::int32_t>(i));
+}
+
+}  // namespace tessaly

@@ -1,0 +1,130 @@
+// On-disk layout of DBISAM data files: the table header and the field definitions of both
+// generations, converted to one in-memory form, plus version texts and field type names.
+//
+// Version code 6 and above ("4.00"): a 512-byte header followed by FieldCount definitions of
+// 768 bytes. Codes 0 to 5 ("1.00" to "3.00"): a 127-byte header followed by definitions of
+// 265 bytes (codes 0 to 2) or 768 bytes in an older layout (codes 3 to 5).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tessaly {
+
+inline constexpr std::size_t kHeaderSize = 512;
+inline constexpr std::size_t kOldHeaderSize = 127;
+inline constexpr std::size_t kFieldDefSize = 768;
+inline constexpr std::size_t kOldShortFieldDefSize = 265;
+inline constexpr std::size_t kMaxFieldCount = 1025;
+inline constexpr std::size_t kRecordBufferSize = 32768;
+inline constexpr double kLastUpdatedOffset = 693594.0;  // days from 0001-01-01 to 1899-12-30
+
+// Field type codes.
+enum FieldTypeCode : std::uint8_t {
+  ftString = 1,
+  ftDate = 2,
+  ftBlob = 3,
+  ftBoolean = 4,
+  ftShortInteger = 5,
+  ftInteger = 6,
+  ftFloat = 7,
+  ftBCD = 8,
+  ftBytes = 9,
+  ftTime = 10,
+  ftTimeStamp = 11,
+  ftUnsignedShortInteger = 12,
+  ftUnsignedInteger = 13,
+  ftDouble = 14,
+  ftVarBytes = 15,
+  ftLargeInteger = 18,
+  ftUnsignedLargeInteger = 19,
+};
+
+// Positions in the subtype list that change how a field is read or named.
+inline constexpr int kSubtypeMoney = 2;
+inline constexpr int kSubtypeMemo = 3;
+inline constexpr int kSubtypeGraphic = 7;
+inline constexpr int kSubtypeAutoInc = 10;
+
+struct TDBISAMHeader {
+  std::array<std::uint8_t, 4> Unknown0{};
+  std::array<std::uint8_t, 4> Unknown4{};
+  std::uint8_t Version = 0;
+  std::array<std::uint8_t, 16> Signature{};
+  std::int32_t NextFreeRecord = 0;
+  std::int32_t NextEndRecord = 0;
+  std::int32_t LastRecordID = 0;
+  std::int32_t LastAutoInc = 0;
+  std::int32_t RecordCount = 0;
+  std::uint16_t RecordSize = 0;
+  std::uint16_t FieldCount = 0;
+  std::uint16_t BlobFieldCount = 0;
+  std::int32_t BlobBlockSize = 0;
+  std::int32_t LastBlobSignature = 0;
+  std::int32_t IndexPageSize = 0;
+  double LastUpdated = 0;  // as stored; the reader adds kLastUpdatedOffset
+  std::string Description;
+  std::uint8_t Encrypted = 0;
+  std::array<std::uint8_t, 16> Digest{};
+  std::int32_t LocaleID = 0;
+  std::uint16_t UserMajor = 0;
+  std::uint16_t UserMinor = 0;
+  std::uint8_t Unknown197 = 0;
+};
+
+struct TDBISAMFieldDef {
+  std::uint16_t FieldNo = 0;
+  std::string Name;
+  std::string Description;
+  std::uint8_t FieldType = 0;
+  std::uint8_t SubType = 0;
+  std::uint16_t Size = 0;
+  std::uint8_t Scale = 0;
+  std::uint16_t DataSize = 0;  // bytes of the value after the null flag
+  std::uint8_t Decimals = 0;
+  std::uint16_t Offset = 0;  // position of the null-flag byte in the record
+  std::uint8_t Required = 0;
+  std::uint8_t Unknown175 = 0;
+  std::string MinValue;
+  std::string MaxValue;
+  std::string DefaultValue;
+  std::uint8_t Compression = 0;  // 0 = blobs stored plain, 1..9 = zlib level
+};
+
+// The 512-byte header of version code 6 and above.
+TDBISAMHeader ParseHeader(const std::uint8_t* bytes);
+
+// The 127-byte header of version codes 0 to 5, converted. The stored password (old offset
+// 87, 16 bytes) is not part of the header; see OldStoredPasswordBytes.
+TDBISAMHeader ConvertOldHeader(const std::uint8_t* bytes);
+inline constexpr std::size_t kOldPasswordOffset = 87;
+inline constexpr std::size_t kOldPasswordFieldSize = 16;
+
+// Text of a String[n] field (length byte, then n bytes); the length is capped at n.
+std::string ReadShortString(const std::uint8_t* bytes, std::size_t capacity);
+
+// A 768-byte definition of version code 6 and above.
+TDBISAMFieldDef ParseFieldDef(const std::uint8_t* bytes);
+
+// Size on disk of one field definition for a version code.
+std::size_t FieldDefSizeOnDisk(int versionCode);
+
+// An old definition (265 bytes for codes 0 to 2, 768 old-layout bytes for 3 to 5),
+// converted, with DataSize computed and old BLOB subtypes reduced to plain, memo or graphic.
+TDBISAMFieldDef ConvertOldFieldDef(const std::uint8_t* bytes, int versionCode);
+
+// DataSize of an old definition, which does not store it.
+std::uint16_t OldDataSize(std::uint8_t fieldType, std::uint16_t size);
+
+std::string VersionText(int versionCode);
+std::string FieldTypeName(int typeCode, int subtypePosition);
+int SubtypePosition(int subtype);
+
+// An auto-increment field: never Null, and in old tables without a null-flag byte.
+inline bool IsAutoIncField(const TDBISAMFieldDef& def) {
+  return def.FieldType == ftInteger && SubtypePosition(def.SubType) == kSubtypeAutoInc;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,23 @@
+// Inflating compressed blob values (zlib format: two-byte header, deflate data, Adler-32).
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+// Raised for a stream that is corrupt, truncated or inflates beyond the limit.
+class InflateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Largest inflated blob accepted; a stream that would inflate further is refused, so a
+// hostile file cannot make the reader allocate without bound.
+inline constexpr std::size_t kMaxInflatedBlobSize = std::size_t{1} << 30;
+
+std::string InflateZlib(std::string_view compressed, std::size_t maxOutput = kMaxInflatedBlobSize);
+
+}  // namespace tessaly

@@ -1,0 +1,154 @@
+#include "reader/recover_deleted.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "reader/dbisam_format.h"
+#include "reader/exceptions.h"
+#include "reader/stream.h"
+
+namespace tessaly {
+
+namespace {
+
+struct TableLayout {
+  std::uint64_t recordsStart = 0;
+  std::size_t recordSize = 0;
+};
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& problem) {
+  throw EVxIFileException("Deleted records of " + path + " cannot be recovered: " + problem);
+}
+
+// Reads the header and checks that the file is a plain table whose records can be walked.
+TableLayout ReadLayout(FileStream& file) {
+  std::uint8_t raw[kHeaderSize] = {};
+  file.ReadExact(raw, 9, "the table header");
+  const int version = raw[8];
+  file.Seek(0);
+  TDBISAMHeader header;
+  std::uint64_t headerSize = 0;
+  if (version >= 6) {
+    file.ReadExact(raw, kHeaderSize, "the table header");
+    header = ParseHeader(raw);
+    headerSize = kHeaderSize;
+  } else {
+    file.ReadExact(raw, kOldHeaderSize, "the table header");
+    header = ConvertOldHeader(raw);
+    headerSize = kOldHeaderSize;
+  }
+  if (header.Encrypted != 0)
+    Refuse(file.Name(), "the table is encrypted, and clearing an enciphered state byte would damage the record.");
+  if (header.RecordSize == 0 || header.RecordSize > kRecordBufferSize)
+    Refuse(file.Name(), "its header gives an invalid record size of " + std::to_string(header.RecordSize) + " bytes.");
+  if (header.FieldCount > kMaxFieldCount)
+    Refuse(file.Name(), "its header announces " + std::to_string(header.FieldCount) + " fields.");
+  TableLayout layout;
+  layout.recordsStart = headerSize + std::uint64_t{header.FieldCount} * FieldDefSizeOnDisk(version);
+  layout.recordSize = header.RecordSize;
+  if (layout.recordsStart > file.Size()) Refuse(file.Name(), "the file ends inside its field definitions.");
+  return layout;
+}
+
+bool HasRecordToRecover(FileStream& file, const TableLayout& layout) {
+  std::vector<std::uint8_t> record(layout.recordSize);
+  file.Seek(layout.recordsStart);
+  while (file.Position() < file.Size()) {
+    if (file.Read(record.data(), record.size()) > 0 && record[0] != 0) return true;
+  }
+  return false;
+}
+
+// Owns the temporary copy; removes it unless it was moved over the original.
+class TemporaryCopy {
+ public:
+  explicit TemporaryCopy(const std::string& original) {
+    path_ = original + ".recover-XXXXXX";
+    fd_ = ::mkstemp(path_.data());
+    if (fd_ < 0) Fail("cannot create a temporary file beside it");
+    struct stat info {};
+    if (::stat(original.c_str(), &info) == 0) ::fchmod(fd_, info.st_mode & 07777);
+  }
+  ~TemporaryCopy() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(path_.c_str());
+  }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+  void Write(const std::uint8_t* data, std::size_t length) {
+    while (length > 0) {
+      const ssize_t n = ::write(fd_, data, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail("cannot write the temporary copy");
+      data += n;
+      length -= static_cast<std::size_t>(n);
+    }
+  }
+
+  void ReplaceOriginal(const std::string& original) {
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+      fd_ = -1;
+      Fail("cannot write the temporary copy");
+    }
+    fd_ = -1;
+    if (::rename(path_.c_str(), original.c_str()) != 0) Fail("cannot replace the original file");
+    committed_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw EVxIFileException("Deleted records of " + path_.substr(0, path_.size() - 15) + " cannot be recovered: " +
+                            what + " (" + std::strerror(errno) + ").");
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+void CopyWithStatesCleared(FileStream& file, const TableLayout& layout, TemporaryCopy& copy) {
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  file.Seek(0);
+  for (std::uint64_t left = layout.recordsStart; left > 0;) {
+    const std::size_t n = file.Read(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
+    copy.Write(chunk.data(), n);
+    left -= n;
+  }
+  std::vector<std::uint8_t> record(layout.recordSize);
+  while (file.Position() < file.Size()) {
+    const std::size_t n = file.Read(record.data(), record.size());
+    if (n == 0) break;
+    record[0] = 0;
+    copy.Write(record.data(), n);
+  }
+}
+
+std::string WithFileName(const char* pattern, const std::string& fileName) {
+  std::string text(pattern);
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, fileName);
+  return text;
+}
+
+}  // namespace
+
+RecoveryResult RecoverDeletedRecords(const std::string& fileName,
+                                     const std::function<bool(const std::string& prompt)>& confirm) {
+  if (confirm && !confirm(WithFileName(recovery_texts::kPromptUndelete, fileName))) return RecoveryResult::Cancelled;
+  FileStream file(fileName);
+  const TableLayout layout = ReadLayout(file);
+  if (!HasRecordToRecover(file, layout)) return RecoveryResult::NothingToRecover;
+  TemporaryCopy copy(fileName);
+  CopyWithStatesCleared(file, layout, copy);
+  copy.ReplaceOriginal(fileName);
+  return RecoveryResult::Recovered;
+}
+
+}  // namespace tessaly

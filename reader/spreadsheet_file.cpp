@@ -1,0 +1,141 @@
+#include "reader/spreadsheet_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "reader/exceptions.h"
+
+namespace tessaly {
+
+namespace {
+
+std::string FormatMessage(const char* pattern, const std::string& argument) {
+  std::string text(pattern);
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, argument);
+  return text;
+}
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+void TSpreadSheetFile::PrepareLoad() {
+  Sheets.Clear();
+  HookSelfStoringHandlers();
+}
+
+void TSpreadSheetFile::HookSelfStoringHandlers() {
+  OnDimensions = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t, std::int32_t lastRow,
+                        std::int32_t, std::int32_t lastColumn) {
+    TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
+    cells.LastRow = lastRow;
+    cells.LastColumn = std::min(lastColumn, Range.LastCol);
+    if (!cells.Tracking) {
+      cells.RowCount = cells.LastRow;
+      cells.ColCount = cells.LastColumn;
+    }
+  };
+  OnCellValue = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t row, std::int32_t column,
+                       std::int32_t formatIndex, const Variant& value, TCellAlignment alignment,
+                       TVxICellType cellType) {
+    if (column > Range.LastCol || row > Range.LastRow) return;
+    try {
+      Sheets.Sheet(sheetNo).Cells.SetCell(column, row, cellType, formatIndex, alignment, value);
+    } catch (const std::exception&) {
+      // A cell that cannot be stored is dropped; the load goes on.
+    }
+  };
+  OnGetCellValue = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t row, std::int32_t column,
+                          Variant& value) { value = Sheets.Sheet(sheetNo).Cells.GetCellValue(column, row); };
+  OnSheet = [this](TCustomSpreadSheetFile&, const std::string& caption, std::int32_t index, bool& skip) {
+    Sheets.Sheet(Sheets.Add()).Caption = caption;
+    if (CurrentSheetIndex >= 0) skip = index != CurrentSheetIndex;
+  };
+  OnSheetName = [this](TCustomSpreadSheetFile&, const std::string& caption, std::int32_t index) {
+    if (Sheets.Exists(index)) Sheets.Sheet(index).Caption = caption;
+  };
+  OnColumnWidth = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t columnNo, std::int32_t width) {
+    Sheets.Sheet(sheetNo).SetColWidth(columnNo, width);
+  };
+  OnRowHeight = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t rowNo, std::int32_t height) {
+    TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
+    if (rowNo < 0) return;
+    cells.EnsureRow(rowNo);
+    cells.Row(rowNo).Height = height;
+  };
+}
+
+std::string TSpreadSheetFile::GetBlobData(std::int32_t) { return {}; }
+std::u16string TSpreadSheetFile::GetBlobDataW(std::int32_t) { return {}; }
+
+void TSpreadSheetFile::LoadFromStream(Stream& stream) { ReadContent(stream); }
+
+void TSpreadSheetFile::LoadFromFile(const std::string& fileName) {
+  if (CheckFileExists) {
+    if (Trimmed(fileName).empty()) throw EVxIFileException(messages::kFileNotDefined);
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec)) throw EVxIFileException(FormatMessage(messages::kFileDoesNotExist, fileName));
+  }
+  FileName = fileName;
+  PrepareLoad();
+}
+
+void TSpreadSheetFile::ReadContent(Stream&) { PrepareLoad(); }
+
+void TSpreadSheetFile::LoadFromPrefixedStream(Stream& stream) {
+  const std::uint64_t start = stream.Position();
+  char prefix[12] = {};
+  const std::size_t got = stream.Read(prefix, sizeof prefix);
+  if (got < 4 || std::memcmp(prefix, "BDOC", 4) != 0) stream.Seek(start);
+  LoadFromStream(stream);
+}
+
+void TSpreadSheetFile::ResetState() { currentRecord_ = -1; }
+
+bool TSpreadSheetFile::AcceptRecord(std::int32_t) { return true; }
+
+bool TSpreadSheetFile::ReadRecord(std::int32_t recordNumber, std::int32_t) {
+  currentRecord_ = recordNumber;
+  return true;
+}
+
+std::int32_t TSpreadSheetFile::ColumnIndexByName(const std::string& name) {
+  if (NameKind != TVxIColumnNameKind::nkAlphabet) return -1;
+  return ColumnIndexFromLetters(name, Sheets.Count() > 0 ? Sheets.Sheet(0).Cells.ColCount : 0);
+}
+
+void TSpreadSheetFile::GetColumnNames(std::vector<std::pair<std::string, std::int32_t>>& list,
+                                      const std::string& specification) {
+  list.clear();
+  if (NameKind != TVxIColumnNameKind::nkAlphabet) return;
+  if (specification.empty()) {
+    const std::int32_t count = Sheets.Count() > 0 ? Sheets.Sheet(0).Cells.ColCount : 0;
+    for (std::int32_t c = 0; c < count; ++c) list.emplace_back(ColumnLetters(c + 1), c);
+    return;
+  }
+  std::stringstream pieces(specification);
+  for (std::string piece; std::getline(pieces, piece, ';');) list.emplace_back(piece, ColumnIndexByName(piece));
+}
+
+void TSpreadSheetFile::SetRowStatus(std::int32_t sheetNo, std::int32_t row, TVxIRowStatus status) {
+  if (Sheets.Exists(sheetNo)) {
+    TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
+    if (cells.HasRow(row)) cells.Row(row).Status = status;
+  }
+  if (OnRecordStatusChanged) OnRecordStatusChanged(*this, sheetNo, row, status);
+}
+
+void TSpreadSheetFile::ReportProgress(std::int64_t position, std::int64_t total) {
+  if (LoadProgressProc) LoadProgressProc(position, total);
+  if (OnLoadProgress) OnLoadProgress(*this, position, total);
+}
+
+}  // namespace tessaly
