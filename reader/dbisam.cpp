@@ -107,6 +107,7 @@ void TDBISAM::ReadContent(Stream& stream) {
 }
 
 void TDBISAM::ReadHeader(Stream& stream) {
+  hasHeader_ = false;
   contentStart_ = stream.Position();
   std::uint8_t raw[kHeaderSize] = {};
   stream.ReadExact(raw, 9, "the table header");
@@ -126,6 +127,7 @@ void TDBISAM::ReadHeader(Stream& stream) {
     storedPassword_ = ReadShortString(password, kOldPasswordFieldSize - 1);
   }
   header_.LastUpdated += kLastUpdatedOffset;
+  hasHeader_ = true;
   Table().Header = header_;
   CheckHeader();
 }

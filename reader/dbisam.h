@@ -31,6 +31,8 @@ class TDBISAM : public TSpreadSheetFile {
   TVxIOnPasswordEvent OnPassword;
 
   TDBISAMHeader GetHeader() const { return header_; }
+  // Whether the last ReadContent got as far as reading the header.
+  bool HasHeader() const { return hasHeader_; }
   TDBISAMFieldDef GetFieldDef(std::int32_t i) const { return fieldDefs_.at(static_cast<std::size_t>(i)); }
   const std::vector<TDBISAMFieldDef>& FieldDefs() const { return fieldDefs_; }
   // Replaces a field's name (cut to 60 characters), so every view and export sees it.
@@ -84,6 +86,7 @@ class TDBISAM : public TSpreadSheetFile {
   [[noreturn]] void FailFile(const std::string& problem) const;
 
   TDBISAMHeader header_;
+  bool hasHeader_ = false;
   std::vector<TDBISAMFieldDef> fieldDefs_;
   std::vector<FieldPlan> plans_;
   std::string enteredPassword_;

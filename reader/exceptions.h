@@ -30,6 +30,14 @@ inline constexpr const char* kFileDoesNotExist = "File %s does not exist.";
 inline constexpr const char* kBadSignature = "File signature is not correct. Possible bad file.";
 inline constexpr const char* kNoValidPassword =
     "This file is encrypted but valid password is not specified.";
+
+// The pattern with its "%s" replaced by the argument.
+inline std::string WithArgument(const char* pattern, const std::string& argument) {
+  const std::string text(pattern);
+  const auto at = text.find("%s");
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + argument + text.substr(at + 2);
+}
 }  // namespace messages
 
 }  // namespace tessaly

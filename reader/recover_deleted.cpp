@@ -130,18 +130,11 @@ void CopyWithStatesCleared(FileStream& file, const TableLayout& layout, Temporar
   }
 }
 
-std::string WithFileName(const char* pattern, const std::string& fileName) {
-  std::string text(pattern);
-  const auto at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, fileName);
-  return text;
-}
-
 }  // namespace
 
 RecoveryResult RecoverDeletedRecords(const std::string& fileName,
                                      const std::function<bool(const std::string& prompt)>& confirm) {
-  if (confirm && !confirm(WithFileName(recovery_texts::kPromptUndelete, fileName))) return RecoveryResult::Cancelled;
+  if (confirm && !confirm(messages::WithArgument(recovery_texts::kPromptUndelete, fileName))) return RecoveryResult::Cancelled;
   FileStream file(fileName);
   const TableLayout layout = ReadLayout(file);
   if (!HasRecordToRecover(file, layout)) return RecoveryResult::NothingToRecover;

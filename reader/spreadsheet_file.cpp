@@ -12,13 +12,6 @@ namespace tessaly {
 
 namespace {
 
-std::string FormatMessage(const char* pattern, const std::string& argument) {
-  std::string text(pattern);
-  const auto at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, argument);
-  return text;
-}
-
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -82,7 +75,7 @@ void TSpreadSheetFile::LoadFromFile(const std::string& fileName) {
   if (CheckFileExists) {
     if (Trimmed(fileName).empty()) throw EVxIFileException(messages::kFileNotDefined);
     std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec)) throw EVxIFileException(FormatMessage(messages::kFileDoesNotExist, fileName));
+    if (!std::filesystem::exists(fileName, ec)) throw EVxIFileException(messages::WithArgument(messages::kFileDoesNotExist, fileName));
   }
   FileName = fileName;
   PrepareLoad();

@@ -1,0 +1,133 @@
+#include "app/data_grid.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace tessaly {
+
+namespace {
+
+bool IsNumericType(int typeCode) {
+  return (typeCode >= ftShortInteger && typeCode <= ftBCD) ||
+         (typeCode >= ftUnsignedShortInteger && typeCode <= ftDouble) || typeCode == ftLargeInteger ||
+         typeCode == ftUnsignedLargeInteger;
+}
+
+// "%.15g" with an upper-case exponent without padding ("1E20", "1E-5") and the locale's
+// decimal separator.
+std::string GeneralFloat(double value, char decimalSeparator) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '.') {
+      out += decimalSeparator;
+    } else if (*p == 'e') {
+      out += 'E';
+      ++p;
+      if (*p == '-') out += '-';
+      if (*p == '-' || *p == '+') ++p;
+      while (*p == '0' && p[1] != '\0') ++p;
+      out += p;
+      break;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+std::string DateTimeText(double value, const Locale& locale) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  // A value with no date part is a time of day.
+  if (std::trunc(value) == 0 && value != 0) return locale.FormatTime(value);
+  return locale.FormatDateTime(value);
+}
+
+}  // namespace
+
+std::string ValueText(const Variant& value, const Locale& locale) {
+  switch (value.Kind()) {
+    case VariantKind::Empty:
+    case VariantKind::Null: return {};
+    case VariantKind::Integer: return std::to_string(value.AsInteger());
+    case VariantKind::Unsigned: return std::to_string(value.AsUnsigned());
+    case VariantKind::Double:
+    case VariantKind::Currency: return GeneralFloat(value.ToDouble(), locale.decimalSeparator);
+    case VariantKind::DateTime: return DateTimeText(value.AsDateTime(), locale);
+    case VariantKind::Boolean: return value.AsBoolean() ? data_grid_texts::kTrue : data_grid_texts::kFalse;
+    case VariantKind::String: return value.AsString();
+  }
+  return {};
+}
+
+std::string BlobMarker(int subtype, bool isNull) {
+  std::string marker = "[BLOB]";
+  if (subtype == 22 || subtype == 24 || subtype == 33) marker = "[MEMO]";
+  if (subtype == 26) marker = "[GRAPHIC]";
+  if (isNull) std::transform(marker.begin(), marker.end(), marker.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return marker;
+}
+
+const TDBISAMFieldDef* DataGridModel::FieldOfColumn(std::int32_t column) const {
+  if (page_.Reader == nullptr || column < 1) return nullptr;
+  const auto& defs = page_.Reader->FieldDefs();
+  return static_cast<std::size_t>(column) <= defs.size() ? &defs[static_cast<std::size_t>(column - 1)] : nullptr;
+}
+
+std::int32_t DataGridModel::RowCount() const {
+  if (page_.Reader == nullptr) return 2;
+  return std::max(page_.Rows.Count(), 1) + 1;
+}
+
+std::int32_t DataGridModel::ColCount() const {
+  return page_.Reader == nullptr ? 1 : static_cast<std::int32_t>(page_.Reader->FieldDefs().size()) + 1;
+}
+
+std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool raw) const {
+  if (page_.Reader == nullptr || row < 0 || column < 0) return {};
+  if (column == 0) return row == 0 ? std::string() : std::to_string(row);
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  if (def == nullptr) return {};
+  if (row == 0) return def->Name;
+  const std::int32_t record = row - 1;
+  if (!page_.Rows.HasRow(record)) return {};
+  const Variant value = page_.Rows.GetCellValue(column - 1, record);
+  if (def->FieldType == ftBlob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
+  return ValueText(value, locale_);
+}
+
+bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
+  if (column == 0) return true;
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsNumericType(def->FieldType);
+}
+
+bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == ftBoolean;
+}
+
+bool DataGridModel::IsBlobColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == ftBlob;
+}
+
+TVxIRowStatus DataGridModel::RowStatus(std::int32_t row) const {
+  return page_.Rows.HasRow(row - 1) ? page_.Rows.Row(row - 1).Status : TVxIRowStatus::rsNormal;
+}
+
+void DataGridModel::SetWidthsForTable(std::int32_t characterWidth) {
+  const std::int32_t digits = static_cast<std::int32_t>(std::to_string(RowCount()).size());
+  SetColWidth(0, std::max(40, characterWidth * (digits + 1)));
+  for (std::int32_t column = 1; column < ColCount(); ++column) {
+    const TDBISAMFieldDef* def = FieldOfColumn(column);
+    const std::int32_t characters = def->FieldType == ftBlob ? 10 : def->Size;
+    SetColWidth(column, std::max(kDefaultColumnWidth, characters * characterWidth));
+  }
+}
+
+}  // namespace tessaly

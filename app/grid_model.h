@@ -1,0 +1,54 @@
+// The grids of the main window as plain models: the window draws them and the exports
+// walk them through the same cell text, so what is shown is what is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessaly {
+
+inline constexpr std::int32_t kDefaultColumnWidth = 64;
+
+enum class GridKind { General, Structure, Data };
+
+class GridModel {
+ public:
+  virtual ~GridModel() = default;
+
+  virtual GridKind Kind() const = 0;
+  // Rows and columns including the title row 0 and the fixed column 0.
+  virtual std::int32_t RowCount() const = 0;
+  virtual std::int32_t ColCount() const = 0;
+  // raw = true for copying and exporting (a memo gives its text, not its marker).
+  virtual std::string CellText(std::int32_t column, std::int32_t row, bool raw) const = 0;
+  virtual bool RightAligned(std::int32_t column, std::int32_t row) const;
+
+  std::int32_t ColWidth(std::int32_t column) const;
+  void SetColWidth(std::int32_t column, std::int32_t width);
+
+ private:
+  std::vector<std::int32_t> widths_;
+};
+
+// A grid of stored texts: General Information and Table Structure.
+class TextGridModel : public GridModel {
+ public:
+  TextGridModel(GridKind kind, std::int32_t columns) : kind_(kind), columns_(columns) {}
+
+  GridKind Kind() const override { return kind_; }
+  std::int32_t RowCount() const override { return static_cast<std::int32_t>(cells_.size() / columns_); }
+  std::int32_t ColCount() const override { return columns_; }
+  std::string CellText(std::int32_t column, std::int32_t row, bool raw) const override;
+  bool RightAligned(std::int32_t column, std::int32_t row) const override;
+
+  void SetRowCount(std::int32_t rows);
+  void SetText(std::int32_t column, std::int32_t row, std::string text);
+
+ private:
+  GridKind kind_;
+  std::int32_t columns_;
+  std::vector<std::string> cells_;
+};
+
+}  // namespace tessaly

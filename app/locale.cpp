@@ -1,0 +1,144 @@
+#include "app/locale.h"
+
+#include <langinfo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace tessaly {
+
+namespace {
+
+constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr std::int64_t kDaysFrom1899To1970 = 25569;
+
+struct DayAndMilliseconds {
+  std::int64_t day = 0;  // days since 1899-12-30
+  std::int64_t milliseconds = 0;
+};
+
+// The date part is truncated toward zero and the time counts forward from it by the
+// fraction's absolute value: -1.25 is 1899-12-29 06:00.
+DayAndMilliseconds Split(double dateTime) {
+  if (!std::isfinite(dateTime)) return {};
+  DayAndMilliseconds parts;
+  const double whole = std::trunc(dateTime);
+  parts.day = static_cast<std::int64_t>(whole);
+  parts.milliseconds = std::llround(std::fabs(dateTime - whole) * kMillisecondsPerDay);
+  if (parts.milliseconds >= static_cast<std::int64_t>(kMillisecondsPerDay)) {
+    parts.milliseconds = 0;
+    parts.day += 1;
+  }
+  return parts;
+}
+
+// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
+CalendarDate CivilFromDays(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
+}
+
+std::string Padded(int value, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*d", width, value);
+  return text;
+}
+
+std::string FourDigitYear(std::string pattern) {
+  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] == '%') {
+      if (pattern[i + 1] == 'y') pattern[i + 1] = 'Y';
+      if (pattern[i + 1] == 'D') pattern.replace(i, 2, "%m/%d/%Y");
+      ++i;
+    }
+  }
+  return pattern;
+}
+
+std::string LangInfo(nl_item item, const char* fallback) {
+  const char* text = nl_langinfo(item);
+  return (text != nullptr && *text != '\0') ? std::string(text) : std::string(fallback);
+}
+
+}  // namespace
+
+CalendarDate DateOf(double dateTime) { return CivilFromDays(Split(dateTime).day - kDaysFrom1899To1970); }
+
+ClockTime TimeOf(double dateTime) {
+  const std::int64_t ms = Split(dateTime).milliseconds;
+  return {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+          static_cast<int>(ms % 1000)};
+}
+
+Locale::Locale() = default;
+
+Locale Locale::FromProcess() {
+  Locale locale;
+  const std::string radix = LangInfo(RADIXCHAR, ".");
+  locale.decimalSeparator = radix[0];
+  const std::string thousands = LangInfo(THOUSEP, "");
+  locale.thousandSeparator = thousands.size() == 1 ? thousands[0] : (locale.decimalSeparator == ',' ? '.' : ',');
+  locale.SetShortDatePattern(LangInfo(D_FMT, "%m/%d/%Y"));
+  std::string time = LangInfo(T_FMT, "%H:%M:%S");
+  if (time == "%r") time = LangInfo(T_FMT_AMPM, "%I:%M:%S %p");
+  locale.longTimePattern = time;
+  locale.amText = LangInfo(AM_STR, "AM");
+  locale.pmText = LangInfo(PM_STR, "PM");
+  return locale;
+}
+
+void Locale::SetShortDatePattern(std::string pattern) { shortDatePattern = FourDigitYear(std::move(pattern)); }
+
+std::string Locale::Format(const std::string& pattern, const CalendarDate& date, const ClockTime& time) const {
+  std::string out;
+  const std::string fixed = FourDigitYear(pattern);
+  for (std::size_t i = 0; i < fixed.size(); ++i) {
+    if (fixed[i] != '%' || i + 1 == fixed.size()) {
+      out += fixed[i];
+      continue;
+    }
+    switch (const char code = fixed[++i]) {
+      case 'd': out += Padded(date.day, 2); break;
+      case 'e': out += Padded(date.day, 1); break;
+      case 'm': out += Padded(date.month, 2); break;
+      case 'Y': out += Padded(date.year, 4); break;
+      case 'H': out += Padded(time.hour, 2); break;
+      case 'k': out += Padded(time.hour, 1); break;
+      case 'I': out += Padded(time.hour % 12 == 0 ? 12 : time.hour % 12, 2); break;
+      case 'l': out += Padded(time.hour % 12 == 0 ? 12 : time.hour % 12, 1); break;
+      case 'M': out += Padded(time.minute, 2); break;
+      case 'S': out += Padded(time.second, 2); break;
+      case 'p': out += time.hour < 12 ? amText : pmText; break;
+      case 'T': out += Format("%H:%M:%S", date, time); break;
+      case 'R': out += Format("%H:%M", date, time); break;
+      case 'F': out += Format("%Y-%m-%d", date, time); break;
+      case '%': out += '%'; break;
+      default: out += '%'; out += code; break;
+    }
+  }
+  return out;
+}
+
+std::string Locale::FormatDate(double dateTime) const { return Format(shortDatePattern, DateOf(dateTime), {}); }
+
+std::string Locale::FormatTime(double dateTime) const { return Format(longTimePattern, {}, TimeOf(dateTime)); }
+
+std::string Locale::FormatDateTime(double dateTime) const {
+  const CalendarDate date = DateOf(dateTime);
+  const ClockTime time = TimeOf(dateTime);
+  std::string text = Format(shortDatePattern, date, time);
+  if (time.hour != 0 || time.minute != 0 || time.second != 0 || time.millisecond != 0)
+    text += " " + Format(longTimePattern, date, time);
+  return text;
+}
+
+}  // namespace tessaly

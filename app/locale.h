@@ -1,0 +1,55 @@
+// The regional settings every text of the program is formatted with: decimal separator,
+// short date and long time. Read once from the process locale; tests build one explicitly.
+#pragma once
+
+#include <string>
+
+namespace tessaly {
+
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+struct ClockTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+class Locale {
+ public:
+  // English (US) conventions with a four-digit year: 12/31/1999 11:59:58 PM.
+  Locale();
+
+  // The conventions of LC_NUMERIC and LC_TIME as the process has them set.
+  static Locale FromProcess();
+
+  char decimalSeparator = '.';
+  char thousandSeparator = ',';
+  // strftime-style patterns; only numeric fields, %p and literal text are used. A
+  // two-digit year (%y) is always shown with four digits, so no date loses its century.
+  std::string shortDatePattern = "%m/%d/%Y";
+  std::string longTimePattern = "%I:%M:%S %p";
+  std::string amText = "AM";
+  std::string pmText = "PM";
+
+  void SetShortDatePattern(std::string pattern);
+
+  std::string FormatDate(double dateTime) const;
+  std::string FormatTime(double dateTime) const;
+  // Short date, then the long time unless the value is exactly midnight.
+  std::string FormatDateTime(double dateTime) const;
+
+ private:
+  std::string Format(const std::string& pattern, const CalendarDate& date, const ClockTime& time) const;
+};
+
+// Splits a date-time (days since 1899-12-30, time as fraction) into its parts; the time
+// of day is rounded to the millisecond, as the fraction's absolute value.
+CalendarDate DateOf(double dateTime);
+ClockTime TimeOf(double dateTime);
+
+}  // namespace tessaly

@@ -1,0 +1,67 @@
+// An opened table with everything the window and batch mode show of it: the reader, the
+// record window with its rows, and the three grids.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data_grid.h"
+#include "app/grid_model.h"
+#include "app/locale.h"
+#include "reader/db_page.h"
+#include "reader/dbisam.h"
+
+namespace tessaly {
+
+// Where the passwords of encrypted tables come from, in the order they are tried.
+struct PasswordSources {
+  std::string commandLine;                  // tried on the first request only
+  std::vector<std::string> stored;          // then each of these once
+  // Then the user; returns nothing when the user cancels. Absent in batch mode.
+  std::function<std::optional<std::string>(const std::string& tableName)> ask;
+};
+
+struct LoadOptions {
+  TVxIRowStatuses states{TVxIRowStatus::rsNormal};
+  PasswordSources passwords;
+  // Called before each record; return false to stop the load there (rows read are kept).
+  std::function<bool(std::int64_t record, std::int64_t total)> progress;
+};
+
+class TableDocument {
+ public:
+  explicit TableDocument(const Locale& locale);
+
+  // Loads the table; on failure the error text is returned and the grids show whatever
+  // was read before the failure (possibly nothing).
+  std::optional<std::string> Load(const std::string& path, const LoadOptions& options);
+
+  bool IsOpen() const { return reader_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  TDBISAM* Reader() const { return reader_.get(); }
+  const TDBPage& Page() const { return page_; }
+  TextGridModel& General() { return general_; }
+  TextGridModel& Structure() { return structure_; }
+  DataGridModel& Data() { return data_; }
+  GridModel& Grid(GridKind kind);
+  std::int64_t LoadMilliseconds() const { return loadMilliseconds_; }
+
+ private:
+  void ConnectPasswords(const PasswordSources& sources);
+
+  const Locale& locale_;
+  std::string path_;
+  std::unique_ptr<TDBISAM> reader_;
+  TDBPage page_;
+  TextGridModel general_;
+  TextGridModel structure_;
+  DataGridModel data_;
+  std::int64_t loadMilliseconds_ = 0;
+};
+
+}  // namespace tessaly
