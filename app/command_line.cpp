@@ -75,7 +75,7 @@ bool IsSlashSwitch(std::string_view param) { return FindSlashSwitch(param) != nu
 
 bool IsMode(std::string_view param, std::string_view mode) { return UpperAscii(param) == mode; }
 
-enum class LongOptionRole { Switch, Export, Output, Settings, Help, Version };
+enum class LongOptionRole { Switch, Export, Output, Settings, Help, Version, Info };
 
 // A GNU long option. Those with role Switch are rewritten to their slash spelling (plus the
 // value), so both spellings run through the same code.
@@ -102,6 +102,7 @@ constexpr LongOption kLongOptions[] = {
     {"oem", false, LongOptionRole::Switch, "/OEM"},
     {"help", false, LongOptionRole::Help, ""},
     {"version", false, LongOptionRole::Version, ""},
+    {"info", false, LongOptionRole::Info, ""},
 };
 
 const LongOption* FindLongOption(std::string_view name) {
@@ -120,6 +121,7 @@ struct LongOptionScan {
   std::optional<std::string> settingsFile;
   bool help = false;
   bool version = false;
+  bool info = false;
   std::string error;
 
   bool NamesMode() const { return exportFormat || outputFile || settingsFile; }
@@ -135,6 +137,7 @@ void TakeLongOption(const LongOption& option, std::string value, LongOptionScan&
     case LongOptionRole::Settings: scan.settingsFile = std::move(value); break;
     case LongOptionRole::Help: scan.help = true; break;
     case LongOptionRole::Version: scan.version = true; break;
+    case LongOptionRole::Info: scan.info = true; break;
   }
 }
 
@@ -273,6 +276,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
   LongOptionScan scan = ScanLongOptions(args);
   result.showHelp = scan.help;
   result.showVersion = scan.version;
+  result.showInfo = scan.info;
   std::vector<std::string> params;
   if (scan.error.empty()) params = scan.NamesMode() ? SlashLayout(scan) : std::move(scan.params);
   if (!scan.error.empty()) {
@@ -287,6 +291,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
   }
   ApplySlashSwitches(params, programDir, result);
   result.error = CheckBatch(result.request);
+  if (result.error.empty() && result.showInfo && result.request.tablePath.empty())
+    result.error = "No table file given for --info.";
   return result;
 }
 
@@ -318,6 +324,8 @@ std::string CommandLineUsage(std::string_view programName) {
          "  /LANG=FILE, --lang=FILE               language file, relative to the program's\n"
          "                                        folder\n"
          "  /NOINI, --no-ini                      do not save the settings at exit\n"
+         "  --info                                print the table's General Information and\n"
+         "                                        structure, without a window, and exit\n"
          "  --help                                show this text and exit\n"
          "  --version                             show the version and exit\n"
          "\n"

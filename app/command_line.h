@@ -17,6 +17,7 @@ struct ParsedCommandLine {
   StartupSwitches switches;
   bool showHelp = false;     // print CommandLineUsage() and exit 0
   bool showVersion = false;  // print VersionText() and exit 0
+  bool showInfo = false;     // print the table's General Information and structure, exit
   std::string error;         // empty when the command line could be carried out
 };
 

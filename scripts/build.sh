@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Configures and builds Tessaly into build/ (Release with debug info, warnings as errors).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON "$@"
+cmake --build build -j"$(nproc)"
