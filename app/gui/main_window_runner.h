@@ -1,0 +1,14 @@
+// Runs the main window: the program's interactive mode.
+#pragma once
+
+#include "app/command_line.h"
+
+namespace tessaly {
+
+// Creates the application and the main window, opens parsed.request.tablePath when one is
+// given (trying parsed.switches.password first for an encrypted table) and runs the event
+// loop. Returns the process exit code; 1 without printing a window when there is no
+// display to show one on.
+int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed);
+
+}  // namespace tessaly

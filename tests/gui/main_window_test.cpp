@@ -1,0 +1,320 @@
+// The main window on the offscreen platform: loading a table fills the three pages'
+// models, record ranges, dropped files, the password prompt and the file-name list.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/gui/grid_page.h"
+#include "app/gui/grid_table_model.h"
+#include "app/gui/main_window.h"
+#include "app/gui/main_window_runner.h"
+
+namespace tessaly::gui {
+namespace {
+
+std::string Text(const QVariant& value) { return value.toString().toStdString(); }
+
+std::optional<QString> FixturePath(const char* name) {
+  const char* folder = std::getenv("TESSALY_FIXTURES");
+  if (folder == nullptr) return std::nullopt;
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return QString::fromStdString(path.string());
+}
+
+// The project's sample table, else the shared fixture with every field type.
+std::optional<QString> SampleTable() {
+  const std::filesystem::path sample = std::filesystem::path(TESSALY_SAMPLES_DIR) / "sample.dat";
+  if (std::filesystem::exists(sample)) return QString::fromStdString(sample.string());
+  return FixturePath("alltypes.dat");
+}
+
+// Model row of the General Information label, or -1.
+int GeneralRow(const GridTableModel& model, const char* label) {
+  for (int row = 0; row < model.rowCount(); ++row)
+    if (Text(model.headerData(row, Qt::Vertical)) == label) return row;
+  return -1;
+}
+
+// Answers the next modal dialog (the password prompt) with Cancel, noting its title, so
+// that a test never waits for a user.
+class ModalCanceller : public QObject {
+ public:
+  ModalCanceller() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        title_ = modal->windowTitle();
+        if (auto* input = qobject_cast<QInputDialog*>(modal)) label_ = input->labelText();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      }
+    });
+    timer_.start();
+  }
+  QString title_;
+  QString label_;
+
+ private:
+  QTimer timer_;
+};
+
+TEST(MainWindowTest, ShowsThreePagesAndTitle) {
+  TfrmMain window;
+  EXPECT_EQ(window.windowTitle().toStdString(), "Tessaly");
+  ASSERT_EQ(window.Pages().count(), 3);
+  EXPECT_EQ(window.Pages().tabText(0).toStdString(), "General Information");
+  EXPECT_EQ(window.Pages().tabText(1).toStdString(), "Table Structure");
+  EXPECT_EQ(window.Pages().tabText(2).toStdString(), "Data Grid");
+  EXPECT_TRUE(window.ViewNormalAction().isChecked());
+  EXPECT_FALSE(window.ViewDeletedAction().isChecked());
+  EXPECT_FALSE(window.ViewErrorsAction().isChecked());
+  EXPECT_EQ(window.DataModel().columnCount(), 0);
+  EXPECT_EQ(Text(window.GeneralModel().headerData(0, Qt::Horizontal)), "Value");
+}
+
+TEST(MainWindowTest, SampleTableFillsThePages) {
+  const std::optional<QString> path = SampleTable();
+  if (!path) GTEST_SKIP() << "no sample table and no shared fixtures";
+  TfrmMain window;
+  ASSERT_FALSE(window.LoadTable(*path).has_value());
+
+  // What the plain document gives for the same file.
+  const Locale locale = Locale::FromProcess();
+  TableDocument reference(locale);
+  ASSERT_FALSE(reference.Load(path->toStdString(), LoadOptions{}).has_value());
+  const TDBPage& page = reference.Page();
+  ASSERT_GT(page.Rows.Count(), 0);
+
+  const GridTableModel& data = window.DataModel();
+  EXPECT_EQ(data.rowCount(), page.Rows.Count());
+  EXPECT_EQ(data.columnCount(), page.FieldCount());
+  EXPECT_EQ(Text(data.headerData(0, Qt::Horizontal)), page.FieldName(0));
+  EXPECT_EQ(Text(data.headerData(0, Qt::Vertical)), "1");
+  EXPECT_EQ(window.StatusText().toStdString(), std::to_string(page.Rows.Count()) + " records loaded");
+
+  const GridTableModel& general = window.GeneralModel();
+  EXPECT_EQ(general.rowCount(), 20);
+  const int recordCountRow = GeneralRow(general, "Record Count");
+  ASSERT_GE(recordCountRow, 0);
+  EXPECT_EQ(Text(general.data(general.index(recordCountRow, 0))), std::to_string(page.RecordCount()));
+
+  const GridTableModel& structure = window.StructureModel();
+  EXPECT_EQ(structure.rowCount(), page.FieldCount());
+  EXPECT_EQ(Text(structure.headerData(0, Qt::Horizontal)), "FieldName");
+  EXPECT_EQ(Text(structure.data(structure.index(0, 0))), page.FieldName(0));
+
+  int booleanColumn = 0;
+  for (int column = 1; column <= page.FieldCount() && booleanColumn == 0; ++column)
+    if (reference.Data().IsBooleanColumn(column)) booleanColumn = column;
+  if (booleanColumn == 0) GTEST_SKIP() << "the sample table has no Boolean field";
+  const QModelIndex cell = data.index(0, booleanColumn - 1);
+  EXPECT_TRUE(data.data(cell, Qt::CheckStateRole).isValid());
+  EXPECT_TRUE(data.data(cell, Qt::DisplayRole).toString().isEmpty());
+}
+
+TEST(MainWindowTest, AllTypesFixtureShowsValuesCheckBoxesAndWidths) {
+  const std::optional<QString> path = FixturePath("alltypes.dat");
+  if (!path) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  ASSERT_FALSE(window.LoadTable(*path).has_value());
+  const GridTableModel& data = window.DataModel();
+  EXPECT_EQ(data.rowCount(), 14);  // 16 records, one deleted and one damaged
+  EXPECT_EQ(data.columnCount(), 20);
+  EXPECT_EQ(Text(data.headerData(0, Qt::Horizontal)), "Price");
+  EXPECT_EQ(Text(data.headerData(6, Qt::Horizontal)), "Active");
+  EXPECT_EQ(data.data(data.index(0, 6), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(data.data(data.index(1, 6), Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+  EXPECT_EQ(data.data(data.index(3, 6), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_FALSE(data.data(data.index(0, 3), Qt::CheckStateRole).isValid());
+  EXPECT_EQ(Text(data.data(data.index(0, 3))), "AB");
+  EXPECT_EQ(Text(data.data(data.index(0, 2))), "[MEMO]");
+  // Numbers are right-aligned, strings left-aligned.
+  EXPECT_TRUE(Qt::Alignment(data.data(data.index(0, 0), Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+  EXPECT_TRUE(Qt::Alignment(data.data(data.index(0, 3), Qt::TextAlignmentRole).toInt()) & Qt::AlignLeft);
+  // Boolean cells cannot be selected.
+  EXPECT_FALSE(data.flags(data.index(0, 6)) & Qt::ItemIsSelectable);
+  EXPECT_TRUE(data.flags(data.index(0, 3)) & Qt::ItemIsSelectable);
+
+  // Table text is Windows-1252: "M\xFCl" in the file is shown as "Mül".
+  bool decoded = false;
+  for (int row = 0; row < data.rowCount(); ++row)
+    decoded = decoded || data.data(data.index(row, 3)).toString() == QString::fromUtf8("M\u00fcl");
+  EXPECT_TRUE(decoded);
+
+  const GridTableModel& general = window.GeneralModel();
+  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Record Count"), 0))), "16");
+  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Description"), 0))), "Every field type");
+  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Protection"), 0))), "OFF");
+
+  // The view's widths come from the grid models.
+  EXPECT_EQ(window.GeneralPage().columnWidth(0), window.Document().General().ColWidth(1));
+  EXPECT_EQ(window.DataPage().columnWidth(3), window.Document().Data().ColWidth(4));
+  EXPECT_GE(window.DataPage().columnWidth(3), kDefaultColumnWidth);
+}
+
+TEST(MainWindowTest, RecordRangesMarkDeletedAndDamagedRows) {
+  const std::optional<QString> path = FixturePath("alltypes.dat");
+  if (!path) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  window.ViewDeletedAction().trigger();
+  window.ViewErrorsAction().trigger();
+  ASSERT_FALSE(window.LoadTable(*path).has_value());
+  const GridTableModel& data = window.DataModel();
+  ASSERT_EQ(data.rowCount(), 16);
+  EXPECT_EQ(window.StatusText().toStdString(), "16 records loaded");
+  for (int row : {7, 8}) {
+    const QVariant font = data.data(data.index(row, 3), Qt::FontRole);
+    ASSERT_TRUE(font.isValid()) << row;
+    EXPECT_TRUE(font.value<QFont>().strikeOut()) << row;
+    EXPECT_TRUE(data.data(data.index(row, 3), Qt::ForegroundRole).isValid()) << row;
+  }
+  EXPECT_FALSE(data.data(data.index(6, 3), Qt::FontRole).isValid());
+
+  // Only deleted records.
+  window.ViewNormalAction().trigger();
+  window.ViewErrorsAction().trigger();
+  ASSERT_FALSE(window.LoadTable(*path).has_value());
+  EXPECT_EQ(data.rowCount(), 1);
+  EXPECT_EQ(window.StatusText().toStdString(), "1 record loaded");
+}
+
+TEST(MainWindowTest, DroppingFilesOpensOnlyTheFirst) {
+  const std::optional<QString> first = FixturePath("numbers.dat");
+  const std::optional<QString> second = FixturePath("alltypes.dat");
+  if (!first || !second) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(*first), QUrl::fromLocalFile(*second), QUrl::fromLocalFile(*second)});
+  // The drag enters first: it makes the window the target of the drop.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  EXPECT_EQ(window.Document().Path(), first->toStdString());
+  EXPECT_EQ(window.FileNameBox().count(), 1);
+  EXPECT_EQ(window.FileNameBox().currentText(), *first);
+}
+
+TEST(MainWindowTest, FileNameListKeepsOneEntryPerPathMostRecentFirst) {
+  const std::optional<QString> first = FixturePath("numbers.dat");
+  const std::optional<QString> second = FixturePath("alltypes.dat");
+  if (!first || !second) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  window.LoadTable(*first);
+  window.LoadTable(*second);
+  window.LoadTable(*first);
+  QComboBox& box = window.FileNameBox();
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.itemText(0), *first);
+  EXPECT_EQ(box.itemText(1), *second);
+  EXPECT_EQ(box.currentText(), *first);
+}
+
+TEST(MainWindowTest, EnterInTheFileNameBoxLoadsTheTypedPath) {
+  const std::optional<QString> path = FixturePath("alltypes.dat");
+  if (!path) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  QComboBox& box = window.FileNameBox();
+  box.setEditText(*path);
+  // A load resets the model twice: emptied while the table is read, then filled.
+  int resets = 0;
+  QObject::connect(&window.DataModel(), &QAbstractItemModel::modelReset, &window, [&resets] { ++resets; });
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&box, &press);  // the combo box has the focus
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&box, &release);
+  EXPECT_EQ(resets, 2) << "the path was loaded more than once";
+  EXPECT_EQ(window.Document().Path(), path->toStdString());
+  EXPECT_EQ(window.DataModel().rowCount(), 14);
+  EXPECT_EQ(box.count(), 1);
+}
+
+TEST(MainWindowTest, MissingFileGivesAnErrorAndEmptyPages) {
+  QTemporaryDir folder;
+  TfrmMain window;
+  const std::optional<QString> error = window.LoadTable(folder.filePath(QStringLiteral("missing.dat")));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->contains(QStringLiteral("missing.dat"))) << error->toStdString();
+  EXPECT_EQ(window.DataModel().columnCount(), 0);
+  EXPECT_EQ(window.StatusText().toStdString(), "0 records loaded");
+  EXPECT_FALSE(window.Loading());
+}
+
+TEST(MainWindowTest, CommandLinePasswordOpensEncryptedTableWithoutPrompt) {
+  const std::optional<QString> path = FixturePath("crypt6.dat");
+  if (!path) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  window.SetCommandLinePassword("Secret1");
+  ModalCanceller canceller;
+  ASSERT_FALSE(window.LoadTable(*path).has_value());
+  EXPECT_TRUE(canceller.title_.isEmpty());
+  EXPECT_GT(window.DataModel().rowCount(), 0);
+}
+
+TEST(MainWindowTest, WrongPasswordAsksTheUser) {
+  const std::optional<QString> path = FixturePath("crypt6.dat");
+  if (!path) GTEST_SKIP() << "shared fixtures not found";
+  TfrmMain window;
+  window.SetCommandLinePassword("wrong");
+  ModalCanceller canceller;
+  EXPECT_TRUE(window.LoadTable(*path).has_value());
+  EXPECT_EQ(canceller.title_.toStdString(), "Enter password");
+  EXPECT_EQ(canceller.label_.toStdString(), "Password for table:");
+}
+
+TEST(MainWindowRunnerTest, NoDisplayEndsWithAMessage) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const QByteArray display = qgetenv("DISPLAY");
+  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+  qunsetenv("QT_QPA_PLATFORM");
+  qunsetenv("DISPLAY");
+  qunsetenv("WAYLAND_DISPLAY");
+  int argc = 1;
+  char name[] = "tessaly";
+  char* argv[] = {name, nullptr};
+  testing::internal::CaptureStderr();
+  const int code = RunMainWindow(argc, argv, ParsedCommandLine{});
+  const std::string message = testing::internal::GetCapturedStderr();
+  qputenv("QT_QPA_PLATFORM", platform);
+  if (!display.isEmpty()) qputenv("DISPLAY", display);
+  if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(message.find("No display available; use --info or an export (/E FORMAT) for headless use."),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaly::gui
+
+int main(int argc, char** argv) {
+  // Hermetic: no display, no user configuration.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  if (!home.isValid()) return 1;
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    const QString folder = home.filePath(QString::fromLatin1(name));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv(name, QFile::encodeName(folder));
+  }
+  QApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
