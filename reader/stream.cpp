@@ -77,7 +77,9 @@ std::size_t FileStream::Read(void* buffer, std::size_t length) {
 void FileStream::Seek(std::uint64_t position) { position_ = position; }
 
 std::size_t MemoryStream::Read(void* buffer, std::size_t length) {
-  if (position_ >= bytes_.size()) return 0;
+  // A read of nothing may come with a null buffer (the empty definitions block of a table
+  // without fields), and memcpy must never see one.
+  if (length == 0 || position_ >= bytes_.size()) return 0;
   const std::size_t n = std::min<std::uint64_t>(length, bytes_.size() - position_);
   std::memcpy(buffer, bytes_.data() + position_, n);
   position_ += n;
