@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <string>
 
 namespace tessaly {
 
@@ -12,7 +13,8 @@ namespace {
 // One iconv descriptor, closed on every path.
 class Converter {
  public:
-  Converter(const char* from, const char* to) : handle_(iconv_open(to, from)) {
+  // Transliteration writes characters the target lacks as their nearest equivalent or "?".
+  Converter(const char* from, const char* to) : handle_(iconv_open((std::string(to) + "//TRANSLIT").c_str(), from)) {
     if (handle_ == reinterpret_cast<iconv_t>(-1))
       throw std::runtime_error(std::string("No conversion from ") + from + " to " + to + " is available.");
   }
@@ -45,7 +47,7 @@ std::string ConvertCharset(std::string_view text, const char* from, const char* 
       outLeft = out.size() - used;
       continue;
     }
-    // An unmappable or invalid byte: write "?" and go on after it.
+    // An invalid input byte: write "?" and go on after it.
     if (outLeft == 0) continue;
     *outPtr++ = '?';
     --outLeft;

@@ -10,8 +10,8 @@ namespace tessaly {
 inline constexpr const char* kAnsiCharset = "WINDOWS-1252";
 inline constexpr const char* kOemCharset = "CP437";
 
-// Converts between two iconv charsets. Bytes that have no equivalent in the target are
-// replaced by "?", so a conversion never fails part-way and never drops the rest.
+// Converts between two iconv charsets. Characters the target lacks are transliterated or
+// written as "?", and invalid input bytes as "?", so a conversion never stops part-way.
 std::string ConvertCharset(std::string_view text, const char* from, const char* to);
 
 inline std::string AnsiToUtf8(std::string_view text) { return ConvertCharset(text, kAnsiCharset, "UTF-8"); }

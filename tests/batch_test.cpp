@@ -1,0 +1,80 @@
+// Headless use: --info prints a table, failures exit with 1 and say why on stderr.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/batch.h"
+#include "app/code_page.h"
+#include "tests/support/fixture_paths.h"
+
+namespace tessaly {
+namespace {
+
+ParsedCommandLine CommandLineFor(const std::vector<std::string>& args) {
+  return ParseCommandLine(args, "/", "/");
+}
+
+TEST(TableInfo, PrintsInformationAndStructure) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  std::ostringstream out, err;
+  const ParsedCommandLine parsed = CommandLineFor({"--info", (*dir / "latin7.dat").string()});
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_EQ(RunTableInfo(parsed, Locale(), out, err), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(out.str().find("Version Number  7"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Stra\xc3\x9f" "e Nr"), std::string::npos) << "field names come out as UTF-8";
+  EXPECT_NE(out.str().find("9 (best size)"), std::string::npos);
+}
+
+TEST(TableInfo, FailuresExitWithOneAndAMessage) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--info", "/no/such/table.dat"}, "Cannot open file /no/such/table.dat"},
+      {{"--info", (*dir / "crypt6.dat").string()}, "valid password is not specified"},
+      {{"--info", (*dir / "crypt6.dat").string(), "/PASS=secret1"}, "valid password is not specified"},
+      {{"--info", (*dir / "badsig6.dat").string(), "/PASS=Secret1"}, "File signature is not correct"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunTableInfo(CommandLineFor(c.args), Locale(), out, err), 1) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST(TableInfo, EncryptedTableOpensWithThePasswordSwitch) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunTableInfo(CommandLineFor({"--info", (*dir / "crypt6.dat").string(), "--password=Secret1"}), Locale(),
+                         out, err),
+            0)
+      << err.str();
+  EXPECT_NE(out.str().find("ON   Password: Secret1"), std::string::npos);
+}
+
+TEST(BatchExport, AFormatThatIsNotBuiltYetFailsWithoutWriting) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  const std::string output = ::testing::TempDir() + "/batch-out.csv";
+  std::ostringstream err;
+  EXPECT_EQ(RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "csv", output}), Locale(), err), 1);
+  EXPECT_NE(err.str().find("nothing was written"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST(CodePages, ConvertLatinTextAndReplaceWhatCannotBeMapped) {
+  EXPECT_EQ(AnsiToUtf8("caf\xe9 \x80"), "caf\xc3\xa9 \xe2\x82\xac");
+  EXPECT_EQ(Utf8ToAnsi("caf\xc3\xa9"), "caf\xe9");
+  EXPECT_EQ(Utf8ToAnsi("\xe4\xb8\xad!"), "?!");  // no Chinese in Windows-1252
+  EXPECT_EQ(OemToAnsi("\x82t\x82"), "\xe9t\xe9");  // CP437 0x82 is e acute
+  EXPECT_EQ(AnsiToUtf8(""), "");
+}
+
+}  // namespace
+}  // namespace tessaly
