@@ -1,0 +1,399 @@
+// Full load of a large table into the record window, plain and encrypted.
+//
+// Before the first benchmark runs, the fixture writer puts a 1,000,000-record table of
+// version code 6 with twelve mixed fields into a temporary folder (removed at exit); a
+// memo on every tenth record makes a blob file. Each load runs in a fresh child process,
+// so that its peak resident memory is its own and not left over from an earlier load or
+// from writing the tables. The child times the load (opening the data file, header,
+// password, definitions, every record and every blob into a TDBPage) and reports its
+// figures through a pipe; the benchmark uses that time as manual time.
+//
+// Counters:
+//   records        rows in the record window after the load
+//   records/s      records per second of load time
+//   cpu_s          processor time (user + system) the load took; next to the wall-clock
+//                  load time it shows how much other work on the machine slowed it down
+//   MB/s           data-file megabytes (10^6 bytes) per second of load time
+//   data_MB        size of the data file
+//   blob_read_MB   bytes the reader read from the blob file (whole blocks, heads included)
+//   rowstore_MB    TSpreadSheetCells::MemoryUsage() after the load
+//   rss_base_MB    resident memory of the child before the load (inherited from the parent)
+//   rss_peak_MB    peak resident memory of the child (getrusage ru_maxrss)
+//   rss_load_MB    rss_peak_MB - rss_base_MB: what the load itself needed at its peak
+//   mem_ratio      rss_load_MB / (data_MB + blob_read_MB)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "reader/db_page.h"
+#include "reader/dbisam.h"
+#include "reader/stream.h"
+#include "tests/support/fixture_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fx = tessaly::fixture;
+
+constexpr std::int32_t kRecords = 1'000'000;
+constexpr std::int32_t kMemoEvery = 10;
+constexpr const char* kPassword = "Bench-Passw0rd";
+constexpr double kMB = 1e6;
+
+// ------------------------------------------------------------------ the table
+
+fx::FieldSpec Field(const char* name, int typeCode, int subType = fx::subtype::kNone, unsigned size = 0,
+                    int scale = 0) {
+  fx::FieldSpec f;
+  f.name = name;
+  f.typeCode = typeCode;
+  f.subType = subType;
+  f.size = size;
+  f.scale = scale;
+  return f;
+}
+
+fx::TableSpec BenchSpec(bool encrypted) {
+  fx::TableSpec spec;
+  spec.versionCode = 6;
+  spec.description = "decode benchmark";
+  if (encrypted) spec.password = kPassword;
+  spec.fields = {
+      Field("Id", fx::type::kInteger, fx::subtype::kAutoInc),
+      Field("Name", fx::type::kString, fx::subtype::kNone, 30),
+      Field("Quantity", fx::type::kInteger),
+      Field("Weight", fx::type::kFloat),
+      Field("Price", fx::type::kFloat, fx::subtype::kMoney),
+      Field("Ordered", fx::type::kDate),
+      Field("Changed", fx::type::kTimeStamp),
+      Field("Active", fx::type::kBoolean),
+      Field("Serial", fx::type::kLargeInt),
+      Field("Balance", fx::type::kBcd, fx::subtype::kNone, 20, 4),
+      Field("Shelf", fx::type::kShort),
+      Field("Notes", fx::type::kBlob, fx::subtype::kMemo),
+  };
+  return spec;
+}
+
+// Deterministic values (splitmix64), so every run loads the same table.
+class RecordMaker {
+ public:
+  void Fill(std::int32_t i, std::vector<fx::FixtureValue>& values) {
+    static constexpr std::array<const char*, 8> kCities = {"Lisboa",  "Oslo",      "Tallinn", "Porto",
+                                                           "Bergen",  "Ljubljana", "Graz",    "Thessaloniki"};
+    static const std::int32_t kFirstDay = fx::DayNumber(2001, 1, 1);
+    const std::uint64_t r = Next();
+    const auto day = kFirstDay + static_cast<std::int32_t>(r % 9000);
+    const auto ms = static_cast<std::int32_t>((r >> 16) % fx::kMsPerDay);
+
+    char name[40];
+    std::snprintf(name, sizeof name, "Customer %07d %s", i, kCities[(r >> 40) % kCities.size()]);
+    char balance[48];
+    std::snprintf(balance, sizeof balance, "%s%lld.%04u", (r & 1) ? "-" : "",
+                  static_cast<long long>((r >> 8) % 100'000'000'000LL), static_cast<unsigned>((r >> 3) % 10'000));
+
+    values[0] = std::int64_t{i + 1};
+    values[1] = fx::TextValue(name);
+    values[2] = static_cast<std::int64_t>(static_cast<std::int32_t>(r >> 32));
+    values[3] = (i % 50 == 7) ? fx::NullValue() : fx::FixtureValue(static_cast<double>(r % 1'000'000) / 37.0);
+    values[4] = static_cast<double>(r % 10'000'000) / 100.0;
+    values[5] = fx::FixtureDate{day};
+    values[6] = fx::FixtureTimeStamp{fx::TimeStampMs(day, ms)};
+    values[7] = (r >> 20) % 3 == 0;
+    values[8] = static_cast<std::int64_t>(r >> 1) - (std::int64_t{1} << 61);
+    values[9] = fx::BcdValue(balance);
+    values[10] = static_cast<std::int64_t>(static_cast<std::int16_t>(r >> 48));
+    values[11] = (i % kMemoEvery == 0) ? MemoText(r) : fx::NullValue();
+  }
+
+ private:
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+  // 200 to 499 bytes of text.
+  static fx::FixtureValue MemoText(std::uint64_t r) {
+    static const std::string kText = [] {
+      std::string t;
+      while (t.size() < 700) t += "Delivered on schedule; the customer asked for a second invoice copy. ";
+      return t;
+    }();
+    return fx::BlobValue(kText.substr(r % 97, 200 + (r >> 24) % 300));
+  }
+
+  std::uint64_t state_ = 0x7E55A1ull;
+};
+
+// ------------------------------------------------------------------ the files
+
+struct BenchTable {
+  fs::path dataPath;
+  fs::path blobPath;
+  std::uint64_t dataBytes = 0;
+  std::uint64_t blobFileBytes = 0;
+};
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tessaly-decode-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder from " + pattern);
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+BenchTable WriteBenchTable(const fs::path& folder, bool encrypted) {
+  const auto started = std::chrono::steady_clock::now();
+  BenchTable table;
+  table.dataPath = folder / (encrypted ? "encrypted.dat" : "plain.dat");
+  table.blobPath = fx::TableWriter::BlobPathFor(table.dataPath);
+  {
+    fx::TableWriter writer(table.dataPath, BenchSpec(encrypted));
+    RecordMaker maker;
+    std::vector<fx::FixtureValue> values(writer.Spec().fields.size());
+    for (std::int32_t i = 0; i < kRecords; ++i) {
+      maker.Fill(i, values);
+      writer.AppendRecord(values);
+    }
+    writer.Finish();
+  }
+  table.dataBytes = fs::file_size(table.dataPath);
+  table.blobFileBytes = fs::file_size(table.blobPath);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  std::fprintf(stderr, "wrote %s: %d records, data file %.1f MB, blob file %.1f MB, in %.1f s\n",
+               table.dataPath.c_str(), kRecords, static_cast<double>(table.dataBytes) / kMB,
+               static_cast<double>(table.blobFileBytes) / kMB, took.count());
+  return table;
+}
+
+// Each table is written on first use; the folder goes when the program ends.
+const BenchTable& Table(bool encrypted) {
+  static TempFolder folder;
+  static std::array<std::optional<BenchTable>, 2> tables;
+  std::optional<BenchTable>& table = tables[encrypted ? 1 : 0];
+  if (!table) table = WriteBenchTable(folder.Path(), encrypted);
+  return *table;
+}
+
+// ------------------------------------------------------------------ the load
+
+// Passes reads on to another stream and counts the bytes they return.
+class CountingStream final : public tessaly::Stream {
+ public:
+  CountingStream(std::unique_ptr<tessaly::Stream> inner, std::uint64_t& counter)
+      : inner_(std::move(inner)), counter_(counter) {}
+  std::size_t Read(void* buffer, std::size_t length) override {
+    const std::size_t got = inner_->Read(buffer, length);
+    counter_ += got;
+    return got;
+  }
+  void Seek(std::uint64_t position) override { inner_->Seek(position); }
+  std::uint64_t Position() const override { return inner_->Position(); }
+  std::uint64_t Size() const override { return inner_->Size(); }
+  const std::string& Name() const override { return inner_->Name(); }
+
+ private:
+  std::unique_ptr<tessaly::Stream> inner_;
+  std::uint64_t& counter_;
+};
+
+// What a child process reports about its load; plain bytes, sent through a pipe.
+struct LoadFigures {
+  bool ok = false;
+  double seconds = 0;
+  double cpuSeconds = 0;
+  std::int64_t rows = 0;
+  std::uint64_t rowStoreBytes = 0;
+  std::uint64_t blobBytesRead = 0;
+  std::uint64_t rssBaseBytes = 0;
+  std::uint64_t rssPeakBytes = 0;
+  char error[256] = {};
+};
+
+std::uint64_t CurrentRssBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  std::uint64_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::uint64_t PeakRssBytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // ru_maxrss is in KiB on Linux
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The load as the viewer does it: every record state, blobs read, rows kept in a TDBPage.
+LoadFigures LoadTable(const BenchTable& table, const std::string& password) {
+  LoadFigures figures;
+  figures.rssBaseBytes = CurrentRssBytes();
+  const double cpuStarted = CpuSeconds();
+  const auto started = std::chrono::steady_clock::now();
+
+  tessaly::TDBISAM reader;
+  reader.OnDemand = false;
+  reader.LoadRowStatutes = tessaly::TVxIRowStatuses::All();
+  reader.FileName = table.dataPath.string();
+  reader.OnPassword = [&password, asked = 0](tessaly::TCustomSpreadSheetFile&, std::string& text,
+                                             bool& proceed) mutable {
+    proceed = !password.empty() && asked++ == 0;
+    if (proceed) text = password;
+  };
+  reader.SetBlobStream(std::make_unique<CountingStream>(
+      std::make_unique<tessaly::FileStream>(table.blobPath.string()), figures.blobBytesRead));
+  tessaly::TDBPage page;
+  page.Reset();
+  page.Attach(reader);
+  tessaly::FileStream stream(reader.FileName);
+  reader.ReadContent(stream);
+
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  figures.seconds = took.count();
+  figures.cpuSeconds = CpuSeconds() - cpuStarted;
+  figures.rows = page.Rows.Count();
+  figures.rowStoreBytes = page.Rows.MemoryUsage();
+  figures.rssPeakBytes = PeakRssBytes();
+  figures.ok = true;
+  return figures;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::size_t ReadAll(int fd, void* data, std::size_t size) {
+  auto* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, p + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+LoadFigures Failed(const std::string& message) {
+  LoadFigures figures;
+  std::snprintf(figures.error, sizeof figures.error, "%s", message.c_str());
+  return figures;
+}
+
+// Runs LoadTable in a child process, so that its peak memory is measured on its own.
+LoadFigures LoadInFreshProcess(const BenchTable& table, const std::string& password) {
+  int fds[2];
+  if (::pipe(fds) != 0) return Failed("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) return Failed("fork failed");
+  if (child == 0) {
+    ::close(fds[0]);
+    LoadFigures figures;
+    try {
+      figures = LoadTable(table, password);
+    } catch (const std::exception& e) {
+      figures = Failed(e.what());
+    }
+    ::_exit(WriteAll(fds[1], &figures, sizeof figures) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  LoadFigures figures;
+  const std::size_t got = ReadAll(fds[0], &figures, sizeof figures);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (got != sizeof figures) return Failed("the load process ended without its figures (status " +
+                                           std::to_string(status) + ")");
+  return figures;
+}
+
+void BM_LoadIntoRecordWindow(benchmark::State& state, bool encrypted) {
+  const BenchTable* written = nullptr;
+  try {
+    written = &Table(encrypted);
+  } catch (const std::exception& e) {
+    state.SkipWithError((std::string("cannot write the table: ") + e.what()).c_str());
+    return;
+  }
+  const BenchTable& table = *written;
+  for (auto _ : state) {
+    const LoadFigures f = LoadInFreshProcess(table, encrypted ? kPassword : "");
+    if (!f.ok || f.rows != kRecords) {
+      state.SkipWithError(f.ok ? "the load did not give every record a row" : f.error);
+      break;
+    }
+    state.SetIterationTime(f.seconds);
+
+    const double dataMB = static_cast<double>(table.dataBytes) / kMB;
+    const double blobMB = static_cast<double>(f.blobBytesRead) / kMB;
+    const double loadRssMB = static_cast<double>(f.rssPeakBytes - std::min(f.rssBaseBytes, f.rssPeakBytes)) / kMB;
+    state.counters["records"] = static_cast<double>(f.rows);
+    state.counters["records/s"] = static_cast<double>(f.rows) / f.seconds;
+    state.counters["cpu_s"] = f.cpuSeconds;
+    state.counters["MB/s"] = dataMB / f.seconds;
+    state.counters["data_MB"] = dataMB;
+    state.counters["blob_read_MB"] = blobMB;
+    state.counters["rowstore_MB"] = static_cast<double>(f.rowStoreBytes) / kMB;
+    state.counters["rss_base_MB"] = static_cast<double>(f.rssBaseBytes) / kMB;
+    state.counters["rss_peak_MB"] = static_cast<double>(f.rssPeakBytes) / kMB;
+    state.counters["rss_load_MB"] = loadRssMB;
+    state.counters["mem_ratio"] = loadRssMB / (dataMB + blobMB);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_LoadIntoRecordWindow, plain, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_LoadIntoRecordWindow, encrypted, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
