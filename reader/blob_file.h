@@ -34,6 +34,7 @@ class BlobFile {
   std::string Read(std::int32_t reference);
 
   const std::array<std::uint8_t, kBlobFileHeaderSize>& Header() const { return header_; }
+  std::uint64_t FileSize() const { return stream_->Size(); }
 
  private:
   struct BlockHead {

@@ -86,6 +86,8 @@ void TDBISAM::LoadFromFile(const std::string& fileName) {
 void TDBISAM::ReadContent(Stream& stream) {
   CloseContent();
   blobFileMissing_ = false;
+  blobBytesDelivered_ = 0;
+  blobBytesBudget_ = 0;
   blobHeader_.reset();
   cipher_.reset();
   dataStream_ = &stream;
@@ -285,17 +287,27 @@ void TDBISAM::DeliverBlob(std::size_t field, const FieldPlan& plan, std::int32_t
   std::string bytes = reference > std::numeric_limits<std::int32_t>::max()
                           ? std::string()
                           : GetBlobData(static_cast<std::int32_t>(reference));
-  if (plan.compression > 0 && !bytes.empty()) {
-    try {
-      bytes = InflateZlib(bytes);
-    } catch (const InflateError& e) {
-      throw EVxIFileException("The compressed BLOB of field \"" + fieldDefs_[field].Name + "\" in record " +
-                              std::to_string(CurrentRecord() + 1) + " of " +
-                              (dataStream_ ? dataStream_->Name() : FileName) + " cannot be read: " + e.what() + ".");
-    }
-  }
+  if (plan.compression > 0 && !bytes.empty()) bytes = InflateBlob(field, bytes);
+  CountBlobBytes(bytes.size());
   scratch_.MutableString().swap(bytes);
   OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictMemo);
+}
+
+std::string TDBISAM::InflateBlob(std::size_t field, const std::string& compressed) const {
+  const std::uint64_t left = blobBytesBudget_ > blobBytesDelivered_ ? blobBytesBudget_ - blobBytesDelivered_ : 0;
+  try {
+    return InflateZlib(compressed, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxInflatedBlobSize, left)));
+  } catch (const InflateError& e) {
+    throw EVxIFileException("The compressed BLOB of field \"" + fieldDefs_[field].Name + "\" in record " +
+                            std::to_string(CurrentRecord() + 1) + " of " +
+                            (dataStream_ ? dataStream_->Name() : FileName) + " cannot be read: " + e.what() + ".");
+  }
+}
+
+void TDBISAM::CountBlobBytes(std::size_t bytes) {
+  blobBytesDelivered_ += bytes;
+  if (blobBytesDelivered_ > blobBytesBudget_)
+    FailFile("its records reference far more BLOB data than its blob file holds.");
 }
 
 BlobFile* TDBISAM::OpenBlobFile() {
@@ -312,6 +324,8 @@ BlobFile* TDBISAM::OpenBlobFile() {
   blobFile_ = std::make_unique<BlobFile>(std::move(stream), header_.Version, header_.BlobBlockSize,
                                          cipher_ ? &*cipher_ : nullptr);
   blobHeader_ = blobFile_->Header();
+  constexpr std::uint64_t kBudgetPerBlobFileByte = 64;
+  blobBytesBudget_ = BlobBudgetBase + kBudgetPerBlobFileByte * blobFile_->FileSize();
   return blobFile_.get();
 }
 

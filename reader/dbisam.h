@@ -29,6 +29,8 @@ class TDBISAM : public TSpreadSheetFile {
   ~TDBISAM() override;
 
   TVxIOnPasswordEvent OnPassword;
+  // Blob bytes one load may hand out: this plus 64 for every byte of the blob file.
+  std::uint64_t BlobBudgetBase = std::uint64_t{1} << 30;
 
   TDBISAMHeader GetHeader() const { return header_; }
   // Whether the last ReadContent got as far as reading the header.
@@ -83,6 +85,8 @@ class TDBISAM : public TSpreadSheetFile {
   void DeliverField(std::size_t field, std::int32_t row);
   void DeliverBlob(std::size_t field, const FieldPlan& plan, std::int32_t row);
   BlobFile* OpenBlobFile();
+  std::string InflateBlob(std::size_t field, const std::string& compressed) const;
+  void CountBlobBytes(std::size_t bytes);
   [[noreturn]] void FailFile(const std::string& problem) const;
 
   TDBISAMHeader header_;
@@ -101,6 +105,10 @@ class TDBISAM : public TSpreadSheetFile {
 
   std::unique_ptr<BlobFile> blobFile_;
   bool blobFileMissing_ = false;
+  // Blob bytes handed out in this load, against a budget that real tables never reach but
+  // that stops records which all point at one huge (or hugely compressed) blob.
+  std::uint64_t blobBytesDelivered_ = 0;
+  std::uint64_t blobBytesBudget_ = 0;
   std::unique_ptr<Stream> blobStreamOverride_;
   std::optional<std::array<std::uint8_t, kBlobFileHeaderSize>> blobHeader_;
 };
