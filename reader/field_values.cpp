@@ -1,6 +1,7 @@
 #include "reader/field_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,16 @@ namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr std::size_t kPackedDecimalSize = 34;
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::int64_t, 19> powers{};
+  std::int64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    if (p <= std::numeric_limits<std::int64_t>::max() / 10) p *= 10;
+  }
+  return powers;
+}();
 
 // Zero-initialised little-endian integer of the first min(dataSize, width) bytes.
 std::uint64_t IntegerOfBytes(const std::uint8_t* bytes, std::size_t dataSize, std::size_t width) {
@@ -85,8 +96,7 @@ bool PackedDecimalToCurrency(const std::uint8_t* bcd, std::int64_t& tenThousandt
     const int digit = Nibble(digits, i);
     if (exponent < 0 || digit == 0) continue;
     if (exponent > 18) return false;
-    std::int64_t scale = 1;
-    for (int e = 0; e < exponent; ++e) scale *= 10;
+    const std::int64_t scale = kPowersOfTen[static_cast<std::size_t>(exponent)];
     if (digit > (kLimit - sum) / scale) return false;
     sum += digit * scale;
   }
