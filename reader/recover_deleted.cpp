@@ -130,6 +130,14 @@ void CopyWithStatesCleared(FileStream& file, const TableLayout& layout, Temporar
   }
 }
 
+// The file that is really replaced: a data file reached through a symbolic link is
+// replaced where it lies, so that the link keeps pointing at the recovered table.
+std::string FileToReplace(const std::string& fileName) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(fileName, ec);
+  return ec ? fileName : target.string();
+}
+
 }  // namespace
 
 RecoveryResult RecoverDeletedRecords(const std::string& fileName,
@@ -138,9 +146,10 @@ RecoveryResult RecoverDeletedRecords(const std::string& fileName,
   FileStream file(fileName);
   const TableLayout layout = ReadLayout(file);
   if (!HasRecordToRecover(file, layout)) return RecoveryResult::NothingToRecover;
-  TemporaryCopy copy(fileName);
+  const std::string target = FileToReplace(fileName);
+  TemporaryCopy copy(target);
   CopyWithStatesCleared(file, layout, copy);
-  copy.ReplaceOriginal(fileName);
+  copy.ReplaceOriginal(target);
   return RecoveryResult::Recovered;
 }
 
