@@ -1,0 +1,642 @@
+// The table reader on small tables written for each test: which record states become
+// rows, cancelling a load, reading on demand, both header generations and their field
+// definitions, field names, blob references, and opening encrypted tables.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/db_page.h"
+#include "reader/dbisam.h"
+#include "reader/exceptions.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace tessaly {
+namespace {
+
+namespace fx = fixture;
+using testing::ScratchDir;
+
+constexpr auto kNormal = TVxIRowStatus::rsNormal;
+constexpr auto kDeleted = TVxIRowStatus::rsDeleted;
+constexpr auto kError = TVxIRowStatus::rsError;
+
+fx::FieldSpec Field(std::string name, int typeCode, unsigned size = 0, int subType = fx::subtype::kNone) {
+  fx::FieldSpec f;
+  f.name = std::move(name);
+  f.typeCode = typeCode;
+  f.size = size;
+  f.subType = subType;
+  return f;
+}
+
+fx::FixtureValue Int(std::int64_t v) { return v; }
+
+// A reader whose cells land in a record window, loaded the way the viewer loads.
+class ReaderTest : public ::testing::Test {
+ protected:
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Open(const std::string& path) {
+    reader_.FileName = path;
+    page_.Reset();
+    page_.Attach(reader_);
+    FileStream stream(path);
+    reader_.ReadContent(stream);
+  }
+
+  // Column `column` of every row of the record window, as integers.
+  std::vector<std::int64_t> IntegersIn(std::int32_t column) const {
+    std::vector<std::int64_t> values;
+    for (std::int32_t r = 0; r < page_.Rows.Count(); ++r) values.push_back(page_.GetValue(column, r).AsInteger());
+    return values;
+  }
+  std::vector<TVxIRowStatus> States() const {
+    std::vector<TVxIRowStatus> states;
+    for (std::int32_t r = 0; r < page_.Rows.Count(); ++r) states.push_back(page_.Rows.Row(r).Status);
+    return states;
+  }
+
+  ScratchDir dir_;
+  TDBISAM reader_;
+  TDBPage page_;
+};
+
+// Records numbered 0..6 with the state bytes 0, 1, 2, 1, 7, 1, 0.
+std::string WriteStatesTable(const ScratchDir& dir) {
+  const std::string path = (dir / "states.dat").string();
+  fx::TableSpec spec;
+  spec.fields = {Field("Nr", fx::type::kInteger), Field("Name", fx::type::kString, 10)};
+  fx::TableWriter writer(path, spec);
+  const std::uint8_t states[] = {0, 1, 2, 1, 7, 1, 0};
+  for (std::int64_t i = 0; i < 7; ++i) writer.AppendRecord({Int(i), fx::TextValue("r" + std::to_string(i))}, states[i]);
+  writer.Finish();
+  return path;
+}
+
+// ---------------------------------------------------------------------------------------
+// Record states
+
+struct StatesCase {
+  const char* label;
+  TVxIRowStatuses load;
+  std::vector<std::int64_t> records;
+  std::vector<TVxIRowStatus> states;
+};
+void PrintTo(const StatesCase& c, std::ostream* os) { *os << c.label; }
+
+class LoadRowStatutes : public ReaderTest, public ::testing::WithParamInterface<StatesCase> {};
+
+TEST_P(LoadRowStatutes, OnlyChosenStatesBecomeRowsNumberedFromZero) {
+  const StatesCase& c = GetParam();
+  reader_.OnDemand = false;
+  reader_.LoadRowStatutes = c.load;
+  Open(WriteStatesTable(dir_));
+  EXPECT_EQ(page_.Rows.Count(), static_cast<std::int32_t>(c.records.size()));
+  EXPECT_EQ(IntegersIn(0), c.records);
+  EXPECT_EQ(States(), c.states);
+  for (std::int32_t r = 0; r < page_.Rows.Count(); ++r)
+    EXPECT_EQ(page_.GetValue(1, r).AsString(), "r" + std::to_string(c.records[static_cast<std::size_t>(r)]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadRowStatutes,
+    ::testing::Values(
+        StatesCase{"OnlyDeleted", {kDeleted}, {1, 3, 5}, {kDeleted, kDeleted, kDeleted}},
+        StatesCase{"OnlyNormalSkipsErrorRecords", {kNormal}, {0, 4, 6}, {kNormal, kNormal, kNormal}},
+        StatesCase{"OnlyError", {kError}, {2}, {kError}},
+        StatesCase{"DeletedAndError", {kDeleted, kError}, {1, 2, 3, 5}, {kDeleted, kError, kDeleted, kDeleted}},
+        StatesCase{"All", TVxIRowStatuses::All(), {0, 1, 2, 3, 4, 5, 6},
+                   {kNormal, kDeleted, kError, kDeleted, kNormal, kDeleted, kNormal}},
+        StatesCase{"None", {}, {}, {}}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(ReaderTest, StateChangesAreReportedForKeptRecordsOnlyAfterTheirCells) {
+  reader_.OnDemand = false;
+  reader_.LoadRowStatutes = {kDeleted};
+  const std::string path = WriteStatesTable(dir_);
+  page_.Attach(reader_);
+  std::vector<std::pair<std::int32_t, TVxIRowStatus>> reported;
+  std::int32_t cellsOfRow = 0;
+  reader_.OnCellValue = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, std::int32_t, std::int32_t,
+                            const Variant&, TCellAlignment, TVxICellType) {
+    if (row == static_cast<std::int32_t>(reported.size())) ++cellsOfRow;
+  };
+  reader_.OnRecordStatusChanged = [&](TCustomSpreadSheetFile&, std::int32_t sheet, std::int32_t row,
+                                      TVxIRowStatus status) {
+    EXPECT_EQ(sheet, 0);
+    EXPECT_EQ(cellsOfRow, 2) << "row " << row << " was reported before all its cells";
+    cellsOfRow = 0;
+    reported.emplace_back(row, status);
+  };
+  FileStream stream(path);
+  reader_.ReadContent(stream);
+  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, TVxIRowStatus>>{{0, kDeleted}, {1, kDeleted}, {2, kDeleted}}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Progress, cancelling and reading on demand
+
+TEST_F(ReaderTest, LoweringLastRowInsideProgressStopsTheLoadAndKeepsTheRowsRead) {
+  const std::string path = PathOf("ten.dat");
+  fx::TableSpec spec;
+  spec.fields = {Field("Nr", fx::type::kInteger)};
+  fx::TableWriter writer(path, spec);
+  for (std::int64_t i = 0; i < 10; ++i) writer.AppendRecord({Int(i)});
+  writer.Finish();
+
+  reader_.OnDemand = false;
+  std::vector<std::int64_t> positions;
+  reader_.OnLoadProgress = [&](TCustomSpreadSheetFile& sender, std::int64_t position, std::int64_t total) {
+    EXPECT_EQ(&sender, &reader_);
+    EXPECT_EQ(total, 10);
+    positions.push_back(position);
+    if (position == 3) reader_.Range.LastRow = 2;  // what the Cancel button does
+  };
+  std::vector<std::int64_t> plainPositions;
+  reader_.LoadProgressProc = [&](std::int64_t position, std::int64_t) { plainPositions.push_back(position); };
+  Open(path);
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(plainPositions, positions);
+  EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(reader_.CurrentRecord(), 3);
+}
+
+TEST_F(ReaderTest, OnDemandReadsOnlyHeaderAndDefinitionsAndLeavesRecordsToTheOwner) {
+  const std::string path = WriteStatesTable(dir_);
+  ASSERT_TRUE(reader_.OnDemand) << "a new reader reads on demand";
+  std::int32_t progressEvents = 0;
+  reader_.OnLoadProgress = [&](TCustomSpreadSheetFile&, std::int64_t, std::int64_t) { ++progressEvents; };
+  page_.Attach(reader_);
+  FileStream stream(path);
+  reader_.ReadContent(stream);
+  EXPECT_EQ(progressEvents, 0);
+  EXPECT_EQ(page_.Rows.Count(), 0);
+  EXPECT_EQ(stream.Position(), 512u + 2u * 768u) << "the stream must wait at the first record";
+  EXPECT_EQ(reader_.GetHeader().RecordCount, 7);
+  ASSERT_EQ(reader_.FieldDefs().size(), 2u);
+
+  // Each call reads the record at the stream's position; only normal records are kept.
+  EXPECT_TRUE(reader_.ReadRecord(0, 0));
+  EXPECT_FALSE(reader_.ReadRecord(1, 1)) << "deleted";
+  EXPECT_FALSE(reader_.ReadRecord(2, 1)) << "error";
+  EXPECT_FALSE(reader_.ReadRecord(3, 1)) << "deleted";
+  EXPECT_TRUE(reader_.ReadRecord(4, 1)) << "state byte 7 is a normal record";
+  EXPECT_EQ(progressEvents, 5);
+  EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{0, 4}));
+  EXPECT_EQ(States(), (std::vector<TVxIRowStatus>{kNormal, kNormal}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Header generations and field definitions
+
+struct VersionTextCase {
+  int code;
+  const char* text;
+};
+
+TEST(VersionText, EveryCodeHasItsText) {
+  const VersionTextCase cases[] = {{0, "1.00"}, {1, "1.02"}, {2, "1.04"}, {3, "1.08"}, {4, "2.00"},
+                                   {5, "3.00"}, {6, "4.00"}, {7, "7"},    {255, "255"}};
+  for (const VersionTextCase& c : cases) EXPECT_EQ(VersionText(c.code), c.text) << c.code;
+}
+
+TEST_F(ReaderTest, VersionCodeSevenReadsTheCurrentHeader) {
+  const std::string path = PathOf("seven.dat");
+  fx::TableSpec spec;
+  spec.versionCode = 7;
+  spec.description = "seventh";
+  spec.fields = {Field("Nr", fx::type::kInteger), Field("Text", fx::type::kString, 5)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({Int(70), fx::TextValue("abc")});
+  writer.AppendRecord({Int(71), fx::TextValue("de")});
+  writer.Finish();
+
+  FileStream stream(path);
+  reader_.ReadContent(stream);  // on demand: stops at the first record
+  EXPECT_EQ(stream.Position(), 512u + 2u * 768u);
+  EXPECT_EQ(reader_.VersionText(), "7");
+  EXPECT_EQ(reader_.GetHeader().Version, 7);
+  EXPECT_EQ(reader_.GetHeader().Description, "seventh");
+  EXPECT_EQ(reader_.GetHeader().RecordCount, 2);
+
+  reader_.OnDemand = false;
+  Open(path);
+  EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{70, 71}));
+  EXPECT_EQ(page_.GetValue(1, 1).AsString(), "de");
+}
+
+TEST_F(ReaderTest, OldHeaderWithNextEndingRecordOneHasNoRecordsButItsRecordsAreRead) {
+  const std::string path = PathOf("old.dat");
+  fx::TableSpec spec;
+  spec.versionCode = 2;
+  spec.nextEndRecord = 1;
+  spec.fields = {Field("Nr", fx::type::kInteger)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({Int(5)});
+  writer.AppendRecord({Int(6)});
+  writer.Finish();
+
+  std::optional<std::int32_t> dimensionsLastRow;
+  std::vector<std::int64_t> totals;
+  reader_.OnDemand = false;
+  page_.Attach(reader_);
+  reader_.OnDimensions = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t, std::int32_t lastRow, std::int32_t,
+                             std::int32_t) { dimensionsLastRow = lastRow; };
+  reader_.OnLoadProgress = [&](TCustomSpreadSheetFile&, std::int64_t, std::int64_t total) { totals.push_back(total); };
+  FileStream stream(path);
+  reader_.ReadContent(stream);
+  EXPECT_EQ(reader_.GetHeader().RecordCount, 0);
+  EXPECT_EQ(reader_.GetHeader().NextEndRecord, 1);
+  EXPECT_EQ(dimensionsLastRow, 0);
+  EXPECT_EQ(totals, (std::vector<std::int64_t>{0, 0}));
+  EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{5, 6}));
+}
+
+struct DataSizeCase {
+  const char* label;
+  int versionCode;
+  std::optional<unsigned> storedDataSize;
+  unsigned expectedDataSize;
+};
+void PrintTo(const DataSizeCase& c, std::ostream* os) { *os << c.label; }
+
+class StringDataSize : public ReaderTest, public ::testing::WithParamInterface<DataSizeCase> {};
+
+TEST_P(StringDataSize, OldTablesComputeItCurrentOnesKeepTheStoredOne) {
+  const DataSizeCase& c = GetParam();
+  const std::string path = PathOf("t.dat");
+  fx::TableSpec spec;
+  spec.versionCode = c.versionCode;
+  fx::FieldSpec text = Field("Text", fx::type::kString, 20);
+  text.dataSize = c.storedDataSize;
+  spec.fields = {text, Field("After", fx::type::kInteger)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({fx::TextValue("twenty characters!!!"), Int(-9)});
+  writer.Finish();
+
+  std::vector<std::int32_t> widths;
+  reader_.OnDemand = false;
+  page_.Attach(reader_);
+  reader_.OnColumnWidth = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t, std::int32_t width) {
+    widths.push_back(width);
+  };
+  FileStream stream(path);
+  reader_.ReadContent(stream);
+  EXPECT_EQ(reader_.GetFieldDef(0).DataSize, c.expectedDataSize);
+  EXPECT_EQ(widths, (std::vector<std::int32_t>{static_cast<std::int32_t>(c.expectedDataSize), 4}));
+  EXPECT_EQ(page_.GetValue(0, 0).AsString(), "twenty characters!!!");
+  EXPECT_EQ(page_.GetValue(1, 0).AsInteger(), -9) << "the next field is found after the computed size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StringDataSize,
+                         ::testing::Values(DataSizeCase{"Code0", 0, std::nullopt, 21},
+                                           DataSizeCase{"Code2", 2, std::nullopt, 21},
+                                           DataSizeCase{"Code3OldLongLayout", 3, std::nullopt, 21},
+                                           DataSizeCase{"Code5", 5, std::nullopt, 21},
+                                           DataSizeCase{"Code6KeepsStoredSize", 6, 30u, 30}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+struct BlobSubtypeCase {
+  const char* label;
+  int versionCode;
+  std::vector<int> expected;  // for the stored subtypes 24, 22, 26, 99, 23, 0, 33
+};
+void PrintTo(const BlobSubtypeCase& c, std::ostream* os) { *os << c.label; }
+
+class BlobSubtypes : public ReaderTest, public ::testing::WithParamInterface<BlobSubtypeCase> {};
+
+TEST_P(BlobSubtypes, OldTablesKeepOnlyPlainMemoAndGraphicBlobs) {
+  const BlobSubtypeCase& c = GetParam();
+  const std::string path = PathOf("blobs.dat");
+  fx::TableSpec spec;
+  spec.versionCode = c.versionCode;
+  for (int subtype : {24, 22, 26, 99, 23, 0, 33})
+    spec.fields.push_back(Field("B" + std::to_string(subtype), fx::type::kBlob, 0, subtype));
+  fx::TableWriter writer(path, spec);
+  writer.Finish();
+
+  FileStream stream(path);
+  reader_.ReadContent(stream);
+  std::vector<int> subtypes;
+  for (const TDBISAMFieldDef& def : reader_.FieldDefs()) subtypes.push_back(def.SubType);
+  EXPECT_EQ(subtypes, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlobSubtypes,
+    ::testing::Values(BlobSubtypeCase{"Code1", 1, {0, 22, 26, 99, 0, 0, 0}},
+                      BlobSubtypeCase{"Code4", 4, {0, 22, 26, 99, 0, 0, 0}},
+                      BlobSubtypeCase{"Code5", 5, {0, 22, 26, 99, 0, 0, 0}},
+                      BlobSubtypeCase{"Code6KeepsEverySubtype", 6, {24, 22, 26, 99, 23, 0, 33}}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+struct TypeNameCase {
+  int typeCode;
+  int subtypePosition;
+  const char* name;
+};
+
+TEST(FieldTypeName, NamesEveryCodeAndTheTwoSubtypeVariants) {
+  const TypeNameCase cases[] = {
+      {1, 0, "String"},         {2, 0, "Date"},
+      {3, 0, "BLOB"},           {3, 7, "BLOB"},
+      {4, 0, "Boolean"},        {5, 0, "Short Integer"},
+      {6, 0, "Integer"},        {6, 10, "AutoInc"},
+      {6, 2, "Integer"},        {7, 0, "Float"},
+      {7, 2, "Currency"},       {7, 10, "Float"},
+      {8, 0, "BCD"},            {9, 0, "Bytes"},
+      {10, 0, "Time"},          {11, 0, "Time Stamp"},
+      {12, 0, "Unsigned Short Integer"}, {13, 0, "Unsigned Integer"},
+      {14, 0, "Double"},        {15, 0, "Var Bytes"},
+      {16, 0, "Lock Info"},     {17, 0, "Cursor"},
+      {18, 0, "Large Integer"}, {19, 0, "Unsigned Large Integer"},
+      {20, 0, "ADT"},           {21, 0, "Array"},
+      {22, 0, "Reference"},     {23, 0, "Table"},
+      {24, 0, "Unknow"},        {0, 0, "Unknow"},
+      {134, 10, "Unknow"},
+  };
+  for (const TypeNameCase& c : cases)
+    EXPECT_EQ(FieldTypeName(c.typeCode, c.subtypePosition), c.name) << c.typeCode << "/" << c.subtypePosition;
+}
+
+TEST(SubtypePosition, IsTheIndexInTheSubtypeListOrZero) {
+  const std::pair<int, int> cases[] = {{0, 0},   {1, 1},   {21, 2},  {22, 3},  {24, 5}, {26, 7},
+                                       {29, 10}, {33, 14}, {37, 18}, {50, 19}, {100, 20},
+                                       {2, 0},   {38, 0},  {99, 0},  {255, 0}, {-1, 0}};
+  for (const auto& [subtype, position] : cases) EXPECT_EQ(SubtypePosition(subtype), position) << subtype;
+}
+
+// ---------------------------------------------------------------------------------------
+// Field names
+
+TEST_F(ReaderTest, ColumnsAreFoundByFieldNameIgnoringCase) {
+  const std::string path = PathOf("names.dat");
+  fx::TableSpec spec;
+  spec.fields = {Field("Name", fx::type::kString, 4), Field("Total Sum", fx::type::kInteger),
+                 Field("NAME", fx::type::kInteger)};
+  fx::TableWriter(path, spec).Finish();
+  FileStream stream(path);
+  reader_.ReadContent(stream);
+
+  EXPECT_EQ(reader_.ColumnIndexByName("name"), 0) << "the first of two equal names wins";
+  EXPECT_EQ(reader_.ColumnIndexByName("TOTAL SUM"), 1);
+  EXPECT_EQ(reader_.ColumnIndexByName("Total"), -1);
+  EXPECT_EQ(reader_.ColumnIndexByName(""), -1);
+  EXPECT_EQ(reader_.ColumnIndexByName("A"), -1) << "field-name tables have no column letters";
+
+  std::vector<std::pair<std::string, std::int32_t>> names;
+  reader_.GetColumnNames(names);
+  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"Name", 0}, {"Total Sum", 1}, {"NAME", 2}}));
+
+  reader_.SetFieldName(1, std::string(70, 'x'));
+  EXPECT_EQ(reader_.GetFieldDef(1).Name, std::string(60, 'x'));
+  EXPECT_EQ(reader_.ColumnIndexByName(std::string(60, 'X')), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Blob references
+
+class BlobReferences : public ReaderTest {
+ protected:
+  // Five one-block blobs "blob 1".."blob 5"; records refer to the fifth as -5, to
+  // nothing with 0, and to the third with its plain number.
+  void SetUp() override {
+    path_ = PathOf("refs.dat");
+    fx::TableSpec spec;
+    spec.fields = {Field("Memo", fx::type::kBlob, 0, fx::subtype::kMemo)};
+    fx::TableWriter writer(path_, spec);
+    std::vector<std::int32_t> refs;
+    for (int i = 1; i <= 5; ++i) refs.push_back(writer.Blobs().WriteBlob("blob " + std::to_string(i)));
+    ASSERT_EQ(refs[4], 5);
+    writer.AppendRecord({fx::BlobRefValue(-refs[4])});
+    writer.AppendRecord({fx::BlobRefValue(0)});
+    writer.AppendRecord({fx::BlobRefValue(refs[2])});
+    writer.Finish();
+    reader_.OnDemand = false;
+  }
+  std::string path_;
+};
+
+TEST_F(BlobReferences, NegativeReferenceReadsTheSameBlobAndZeroIsNull) {
+  Open(path_);
+  ASSERT_EQ(page_.Rows.Count(), 3);
+  const std::optional<TVxICell> fifth = page_.Rows.GetCell(0, 0);
+  ASSERT_TRUE(fifth.has_value());
+  EXPECT_EQ(fifth->Value, Variant::String("blob 5"));
+  EXPECT_EQ(fifth->CellType, TVxICellType::ictMemo);
+  EXPECT_FALSE(page_.Rows.HasCell(0, 1));
+  EXPECT_EQ(page_.GetValue(0, 2), Variant::String("blob 3"));
+}
+
+TEST_F(BlobReferences, WithoutBlobParsingTheReferenceItselfIsDelivered) {
+  reader_.ParseItems = {TVxIParseItem::ipiText};
+  Open(path_);
+  const std::optional<TVxICell> fifth = page_.Rows.GetCell(0, 0);
+  ASSERT_TRUE(fifth.has_value());
+  EXPECT_EQ(fifth->Value, Variant::Integer(5));
+  EXPECT_EQ(fifth->CellType, TVxICellType::ictInteger);
+  EXPECT_FALSE(page_.Rows.HasCell(0, 1));
+  EXPECT_EQ(page_.GetValue(0, 2), Variant::Integer(3));
+}
+
+TEST_F(ReaderTest, BlobFileIsFoundWhateverTheCaseOfItsName) {
+  // Tables copied from Windows often carry upper-case extensions on one file only.
+  const std::string path = PathOf("People.DAT");
+  fx::TableSpec spec;
+  spec.fields = {Field("Memo", fx::type::kBlob, 0, fx::subtype::kMemo)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({fx::BlobValue("found")});
+  writer.Finish();
+  ASSERT_TRUE(std::filesystem::exists(PathOf("People.blb")));
+  std::filesystem::rename(PathOf("People.blb"), PathOf("PEOPLE.blb"));
+  reader_.OnDemand = false;
+  Open(path);
+  EXPECT_EQ(page_.GetValue(0, 0), Variant::String("found"));
+}
+
+TEST_F(ReaderTest, TableBehindABdocPrefixLoadsFromTheStream) {
+  const std::string path = WriteStatesTable(dir_);
+  MemoryStream stream(std::string("BDOC\0\0\0\0\0\0\0\0", 12) + testing::ReadWholeFile(path), "prefixed");
+  reader_.OnDemand = false;
+  page_.Attach(reader_);
+  reader_.LoadFromPrefixedStream(stream);
+  EXPECT_EQ(reader_.GetHeader().RecordCount, 7);
+  EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{0, 4, 6}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Self-storing load
+
+TEST_F(ReaderTest, LoadFromFileStoresEverythingInSheetZero) {
+  const std::string path = WriteStatesTable(dir_);
+  reader_.OnDemand = false;
+  reader_.LoadRowStatutes = TVxIRowStatuses::All();
+  reader_.LoadFromFile(path);
+  TSpreadSheet& sheet = reader_.Sheets.Sheet(0);
+  ASSERT_NE(dynamic_cast<TVxDBISAMTable*>(&sheet), nullptr);
+  EXPECT_EQ(sheet.Caption, "states.dat");
+  EXPECT_EQ(sheet.ColWidths, (std::vector<std::int32_t>{4, 11}));
+  EXPECT_FALSE(sheet.Cells.Tracking) << "all three states chosen: counts come from the header";
+  EXPECT_EQ(sheet.Cells.RowCount, 7);
+  EXPECT_EQ(sheet.Cells.ColCount, 2);
+  EXPECT_EQ(sheet.Cells.Count(), 7);
+  EXPECT_EQ(sheet.Cells.GetCellValue(1, 6).AsString(), "r6");
+  EXPECT_EQ(sheet.Cells.Row(2).Status, kError);
+  EXPECT_EQ(static_cast<TVxDBISAMTable&>(sheet).FieldDefs.size(), 2u);
+  EXPECT_EQ(static_cast<TVxDBISAMTable&>(sheet).Header.RecordCount, 7);
+
+  reader_.LoadRowStatutes = {kNormal};
+  reader_.LoadFromFile(path);
+  TSpreadSheet& again = reader_.Sheets.Sheet(0);
+  EXPECT_TRUE(again.Cells.Tracking);
+  EXPECT_EQ(again.Cells.RowCount, 3);
+  EXPECT_EQ(again.Cells.GetCellValue(0, 1).AsInteger(), 4);
+}
+
+// ---------------------------------------------------------------------------------------
+// Encrypted tables
+
+constexpr const char* kNoPassword = "This file is encrypted but valid password is not specified.";
+constexpr const char* kBadSignature = "File signature is not correct. Possible bad file.";
+
+std::string LongMemo() {
+  std::string memo;
+  for (int i = 0; memo.size() < 150; ++i) memo += "line " + std::to_string(i) + "\r\n";
+  return memo;
+}
+
+// A table encrypted with "Secret1": a String and a memo spanning several blocks.
+std::string WriteEncryptedTable(const ScratchDir& dir, int versionCode) {
+  const std::string path = (dir / "crypt.dat").string();
+  fx::TableSpec spec;
+  spec.versionCode = versionCode;
+  spec.password = "Secret1";
+  spec.blobBlockSize = 64;
+  spec.fields = {Field("Name", fx::type::kString, 9), Field("Memo", fx::type::kBlob, 0, fx::subtype::kMemo)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({fx::TextValue("Alice"), fx::BlobValue(LongMemo())});
+  writer.AppendRecord({fx::TextValue("Bob"), fx::NullValue()});
+  writer.Finish();
+  return path;
+}
+
+struct PasswordCase {
+  const char* label;
+  int versionCode;
+  std::vector<std::string> answers;  // then the owner gives up
+  bool opens;
+};
+void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.label; }
+
+class EncryptedTable : public ReaderTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
+  const PasswordCase& c = GetParam();
+  const std::string path = WriteEncryptedTable(dir_, c.versionCode);
+  reader_.OnDemand = false;
+  std::vector<std::string> offered;  // what the reader hands the owner each time
+  reader_.OnPassword = [&](TCustomSpreadSheetFile&, std::string& password, bool& proceed) {
+    offered.push_back(password);
+    if (offered.size() > c.answers.size()) {
+      proceed = false;
+      return;
+    }
+    password = c.answers[offered.size() - 1];
+  };
+  std::int32_t definitionsRead = 0;
+  if (!c.opens) {
+    reader_.OnColumnWidth = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t, std::int32_t) { ++definitionsRead; };
+    FileStream stream(path);
+    try {
+      reader_.ReadContent(stream);
+      FAIL() << "the table opened";
+    } catch (const EVxICryptException& e) {
+      EXPECT_STREQ(e.what(), kNoPassword);
+    }
+    EXPECT_EQ(offered.size(), c.answers.size() + 1);
+    EXPECT_EQ(definitionsRead, 0) << "field definitions were read without a password";
+    EXPECT_TRUE(reader_.EnteredPassword().empty());
+    return;
+  }
+  Open(path);
+  EXPECT_EQ(offered.size(), c.answers.size());
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), "") << "the first request starts from an empty password";
+  for (std::size_t i = 1; i < offered.size(); ++i) EXPECT_EQ(offered[i], c.answers[i - 1]);
+  EXPECT_EQ(reader_.EnteredPassword(), "Secret1");
+  ASSERT_EQ(page_.Rows.Count(), 2);
+  EXPECT_EQ(page_.GetValue(0, 0).AsString(), "Alice");
+  EXPECT_EQ(page_.GetValue(1, 0).AsString(), LongMemo());
+  EXPECT_EQ(page_.GetValue(0, 1).AsString(), "Bob");
+  EXPECT_FALSE(page_.Rows.HasCell(1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncryptedTable,
+    ::testing::Values(PasswordCase{"CurrentRightAtOnce", 6, {"Secret1"}, true},
+                      PasswordCase{"CurrentWrongThenRight", 6, {"wrong", "Secret1"}, true},
+                      PasswordCase{"CurrentIsCaseSensitive", 6, {"secret1"}, false},
+                      PasswordCase{"CurrentOwnerGivesUp", 6, {}, false},
+                      PasswordCase{"CodeSevenWrongThenRight", 7, {"", "Secret1"}, true},
+                      PasswordCase{"OldStoredPasswordOpens", 4, {"Secret1"}, true},
+                      PasswordCase{"OldRefusesOthersUntilTheStoredOne", 4, {"secret1", "Other", "Secret1"}, true},
+                      PasswordCase{"OldIsCaseSensitive", 2, {"SECRET1"}, false},
+                      PasswordCase{"OldShortDefinitions", 1, {"Secret1"}, true},
+                      PasswordCase{"OldBlockNumbers", 5, {"x", "Secret1"}, true},
+                      PasswordCase{"OldOwnerGivesUp", 5, {}, false}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(ReaderTest, EncryptedTableWithoutPasswordHandlerIsRefused) {
+  const std::string path = WriteEncryptedTable(dir_, 6);
+  FileStream stream(path);
+  try {
+    reader_.ReadContent(stream);
+    FAIL() << "the table opened";
+  } catch (const EVxICryptException& e) {
+    EXPECT_STREQ(e.what(), kNoPassword);
+  }
+}
+
+TEST_F(ReaderTest, BadSignatureFailsBeforeAnyPasswordIsAsked) {
+  const std::string path = PathOf("badsig.dat");
+  fx::TableSpec spec;
+  spec.password = "Secret1";
+  spec.signature = fx::Digest16{};
+  spec.fields = {Field("Name", fx::type::kString, 9)};
+  fx::TableWriter(path, spec).Finish();
+  std::int32_t asked = 0;
+  reader_.OnPassword = [&](TCustomSpreadSheetFile&, std::string& password, bool&) {
+    ++asked;
+    password = "Secret1";
+  };
+  FileStream stream(path);
+  try {
+    reader_.ReadContent(stream);
+    FAIL() << "the table opened";
+  } catch (const EVxIInvalidSignatureException& e) {
+    EXPECT_STREQ(e.what(), kBadSignature);
+  }
+  EXPECT_EQ(asked, 0);
+}
+
+TEST_F(ReaderTest, PlainTableSignatureIsNeverChecked) {
+  const std::string path = PathOf("plainsig.dat");
+  fx::TableSpec spec;
+  spec.signature = fx::Digest16{};
+  spec.fields = {Field("Name", fx::type::kString, 9)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({fx::TextValue("plain")});
+  writer.Finish();
+  reader_.OnDemand = false;
+  ASSERT_NO_THROW(Open(path));
+  EXPECT_FALSE(reader_.IsEncrypted());
+  EXPECT_EQ(page_.GetValue(0, 0).AsString(), "plain");
+}
+
+}  // namespace
+}  // namespace tessaly

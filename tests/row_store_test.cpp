@@ -1,0 +1,443 @@
+// The cell model: sheet list, row store (cells, counts, sorting, rows), column letters
+// and the reader framework's prefix handling and self-storing handlers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/exceptions.h"
+#include "reader/row_store.h"
+#include "reader/spreadsheet.h"
+#include "reader/spreadsheet_file.h"
+#include "reader/stream.h"
+
+namespace tessaly {
+namespace {
+
+constexpr auto kLeft = TCellAlignment::Left;
+
+void Put(TSpreadSheetCells& cells, std::int32_t column, std::int32_t row, const Variant& value) {
+  cells.SetCell(column, row, TVxICellType::ictString, 0, kLeft, value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheet list
+
+TEST(SheetList, SheetFiveOnAnEmptyListCreatesSixNamedSheetsAndReturnsTheSixth) {
+  TSpreadSheets sheets;
+  TSpreadSheet& sixth = sheets.Sheet(5);
+  ASSERT_EQ(sheets.Count(), 6);
+  for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(sheets.Sheet(i).Caption, "Sheet" + std::to_string(i + 1));
+  EXPECT_EQ(&sixth, &sheets.Sheet(5));
+  EXPECT_EQ(sheets.Count(), 6) << "asking for an existing sheet must not add one";
+}
+
+TEST(SheetList, NegativeIndexMeansTheFirstSheet) {
+  TSpreadSheets sheets;
+  TSpreadSheet& first = sheets.Sheet(-3);
+  EXPECT_EQ(sheets.Count(), 1);
+  EXPECT_EQ(&first, &sheets.Sheet(0));
+}
+
+TEST(SheetList, NewSheetsComeFromTheSheetClassAndDeleteRemovesOne) {
+  struct TaggedSheet : TSpreadSheet {};
+  TSpreadSheets sheets;
+  sheets.SetSheetClass([] { return std::make_unique<TaggedSheet>(); });
+  sheets.Sheet(1);
+  EXPECT_NE(dynamic_cast<TaggedSheet*>(&sheets.Sheet(0)), nullptr);
+  sheets.Delete(0);
+  EXPECT_EQ(sheets.Count(), 1);
+  EXPECT_EQ(sheets.Sheet(0).Caption, "Sheet2");
+  sheets.Delete(7);  // out of range: nothing happens
+  EXPECT_EQ(sheets.Count(), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Column letters
+
+struct LettersCase {
+  const char* label;
+  const char* letters;
+  std::int32_t columnCount;
+  std::int32_t index;
+};
+void PrintTo(const LettersCase& c, std::ostream* os) { *os << c.label; }
+
+class ColumnLettersToIndex : public ::testing::TestWithParam<LettersCase> {};
+
+TEST_P(ColumnLettersToIndex, Converts) {
+  const LettersCase& c = GetParam();
+  EXPECT_EQ(ColumnIndexFromLetters(c.letters, c.columnCount), c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnLettersToIndex,
+    ::testing::Values(LettersCase{"A", "A", 100, 0}, LettersCase{"Z", "Z", 100, 25},
+                      LettersCase{"AA", "AA", 100, 26}, LettersCase{"LowerCase", "a", 100, 0},
+                      LettersCase{"MixedCase", "aB", 100, 27}, LettersCase{"DigitAfterLetter", "A1", 100, -1},
+                      LettersCase{"Space", "A B", 100, -1}, LettersCase{"Empty", "", 100, -1},
+                      LettersCase{"NonAsciiByte", "\xC4", 100, -1},
+                      LettersCase{"LastColumnOfThree", "C", 3, 2}, LettersCase{"AboveColCount", "D", 3, -1},
+                      LettersCase{"NoColumnsAtAll", "A", 0, -1},
+                      LettersCase{"LongNameDoesNotOverflow", "ZZZZZZZZZZZZZZZZ", std::numeric_limits<std::int32_t>::max(), -1}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+struct NumberCase {
+  std::int32_t number;
+  const char* letters;
+};
+
+TEST(ColumnLetters, OneBasedNumbersBecomeLetters) {
+  const NumberCase cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"},
+                              {702, "ZZ"}, {703, "AAA"}, {18278, "ZZZ"}, {0, ""}};
+  for (const NumberCase& c : cases) EXPECT_EQ(ColumnLetters(c.number), c.letters) << c.number;
+}
+
+TEST(ColumnLetters, LettersAndIndexesRoundTrip) {
+  for (std::int32_t n = 1; n <= 20000; ++n) {
+    const std::string letters = ColumnLetters(n);
+    ASSERT_EQ(ColumnIndexFromLetters(letters, 20000), n - 1) << letters;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Storing cells
+
+TEST(RowStore, NullAndEmptyValuesAndNegativeColumnsCreateNothing) {
+  TSpreadSheetCells cells;
+  Put(cells, 2, 4, Variant::Null());
+  Put(cells, 2, 4, Variant());
+  Put(cells, -1, 4, Variant::Integer(1));
+  EXPECT_EQ(cells.Count(), 0);
+  EXPECT_EQ(cells.ColCount, 0);
+  EXPECT_EQ(cells.RowCount, 0);
+  EXPECT_FALSE(cells.GetCell(2, 4).has_value());
+  EXPECT_EQ(cells.GetCellValue(2, 4).Kind(), VariantKind::Null);
+}
+
+TEST(RowStore, CountsFollowTheHighestCellWhileTracking) {
+  TSpreadSheetCells cells;
+  Put(cells, 3, 1, Variant::Integer(1));
+  Put(cells, 0, 5, Variant::Integer(2));
+  EXPECT_EQ(cells.ColCount, 4);
+  EXPECT_EQ(cells.RowCount, 6);
+  EXPECT_EQ(cells.Count(), 6);
+  for (std::int32_t r = 0; r < 6; ++r) EXPECT_EQ(cells.Row(r).Index, r);
+  EXPECT_FALSE(cells.HasCell(0, 1)) << "rows made on the way have empty slots";
+  EXPECT_EQ(cells.GetCellValue(99, 1).Kind(), VariantKind::Null);
+  EXPECT_EQ(cells.GetCellValue(0, 99).Kind(), VariantKind::Null);
+}
+
+TEST(RowStore, WithoutTrackingCountsStayButCellsAreStored) {
+  TSpreadSheetCells cells;
+  cells.Tracking = false;
+  cells.ColCount = 2;
+  cells.RowCount = 3;
+  Put(cells, 5, 9, Variant::String("x"));
+  EXPECT_EQ(cells.ColCount, 2);
+  EXPECT_EQ(cells.RowCount, 3);
+  EXPECT_EQ(cells.Count(), 10);
+  EXPECT_EQ(cells.GetCellValue(5, 9).AsString(), "x");
+}
+
+TEST(RowStore, CellKeepsValueKindCellTypeAlignmentAndFormatIndex) {
+  TSpreadSheetCells cells;
+  const Variant values[] = {Variant::Integer(-7),          Variant::Unsigned(std::numeric_limits<std::uint64_t>::max()),
+                            Variant::Double(-0.25),        Variant::Currency(-12345),
+                            Variant::DateTime(-693594.5),  Variant::Boolean(true),
+                            Variant::Boolean(false),       Variant::String(std::string("a\0b", 3)),
+                            Variant::String("")};
+  const TVxICellType types[] = {TVxICellType::ictInteger, TVxICellType::ictTime,    TVxICellType::ictDecimal,
+                                TVxICellType::ictDecimal, TVxICellType::ictDateTime, TVxICellType::ictBoolean,
+                                TVxICellType::ictDate,    TVxICellType::ictMemo,    TVxICellType::ictString};
+  const TCellAlignment alignments[] = {TCellAlignment::Right, TCellAlignment::Centre, TCellAlignment::Left};
+  for (std::int32_t i = 0; i < 9; ++i)
+    cells.SetCell(i, 0, types[i], i * 3, alignments[i % 3], values[i]);
+  for (std::int32_t i = 0; i < 9; ++i) {
+    const std::optional<TVxICell> cell = cells.GetCell(i, 0);
+    ASSERT_TRUE(cell.has_value()) << i;
+    EXPECT_EQ(cell->Value, values[i]) << i;
+    EXPECT_EQ(cell->CellType, types[i]) << i;
+    EXPECT_EQ(cell->Alignment, alignments[i % 3]) << i;
+    EXPECT_EQ(cell->FormatIndex, i * 3) << i;
+  }
+}
+
+TEST(RowStore, OverwritingReplacesEverythingButNullLeavesTheCell) {
+  TSpreadSheetCells cells;
+  cells.SetCell(1, 1, TVxICellType::ictString, 4, TCellAlignment::Left, Variant::String("first"));
+  cells.SetCell(1, 1, TVxICellType::ictInteger, 0, TCellAlignment::Right, Variant::Integer(5));
+  std::optional<TVxICell> cell = cells.GetCell(1, 1);
+  ASSERT_TRUE(cell.has_value());
+  EXPECT_EQ(cell->Value, Variant::Integer(5));
+  EXPECT_EQ(cell->CellType, TVxICellType::ictInteger);
+  EXPECT_EQ(cell->Alignment, TCellAlignment::Right);
+  EXPECT_EQ(cell->FormatIndex, 0) << "a stale format index survived the overwrite";
+
+  cells.SetCell(1, 1, TVxICellType::ictString, 0, kLeft, Variant::String("a much longer second text"));
+  EXPECT_EQ(cells.GetCellValue(1, 1).AsString(), "a much longer second text");
+  cells.SetCell(1, 1, TVxICellType::ictEmpty, 0, kLeft, Variant::Null());
+  EXPECT_EQ(cells.GetCellValue(1, 1).AsString(), "a much longer second text");
+}
+
+TEST(RowStore, DeleteRowRemovesOneRowAndItsCells) {
+  TSpreadSheetCells cells;
+  for (std::int32_t r = 0; r < 3; ++r) Put(cells, 0, r, Variant::String(std::string(1, static_cast<char>('a' + r))));
+  cells.SetCell(1, 2, TVxICellType::ictInteger, 9, kLeft, Variant::Integer(2));
+  cells.DeleteRow(1);
+  ASSERT_EQ(cells.Count(), 2);
+  EXPECT_EQ(cells.GetCellValue(0, 0).AsString(), "a");
+  EXPECT_EQ(cells.GetCellValue(0, 1).AsString(), "c");
+  EXPECT_EQ(cells.Row(1).Index, 2);
+  EXPECT_EQ(cells.GetCell(1, 1)->FormatIndex, 9) << "the format index must move with its row";
+  cells.DeleteRow(5);
+  cells.DeleteRow(-1);
+  EXPECT_EQ(cells.Count(), 2);
+}
+
+TEST(RowStore, RowsAddedAfterADeleteGetFreshCells) {
+  TSpreadSheetCells cells;
+  Put(cells, 0, 0, Variant::String("a"));
+  Put(cells, 0, 1, Variant::String("b"));
+  cells.DeleteRow(1);
+  cells.EnsureRow(1);
+  EXPECT_FALSE(cells.HasCell(0, 1)) << "the new row shows the deleted row's cell";
+}
+
+TEST(RowStore, ClearForgetsRowsCellsAndCounts) {
+  TSpreadSheetCells cells;
+  cells.LastColumn = 4;
+  cells.LastRow = 8;
+  cells.SetCell(2, 3, TVxICellType::ictString, 5, kLeft, Variant::String("x"));
+  cells.Clear();
+  EXPECT_EQ(cells.Count(), 0);
+  EXPECT_EQ(cells.ColCount, 0);
+  EXPECT_EQ(cells.RowCount, 0);
+  EXPECT_EQ(cells.LastColumn, 0);
+  EXPECT_EQ(cells.LastRow, 0);
+  cells.EnsureRow(3);
+  EXPECT_FALSE(cells.HasCell(2, 3));
+  cells.SetCell(2, 3, TVxICellType::ictString, 0, kLeft, Variant::String("y"));
+  EXPECT_EQ(cells.GetCell(2, 3)->FormatIndex, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sorting
+
+// A store whose column 0 holds the given values (nullopt: no cell) and column 1 the row's
+// creation number, so the order after a sort can be read back.
+class SortFixture : public ::testing::Test {
+ protected:
+  void Fill(const std::vector<std::optional<Variant>>& values) {
+    for (std::size_t r = 0; r < values.size(); ++r) {
+      const auto row = static_cast<std::int32_t>(r);
+      if (values[r]) cells_.SetCell(0, row, TVxICellType::ictString, 0, kLeft, *values[r]);
+      cells_.SetCell(1, row, TVxICellType::ictInteger, 0, kLeft, Variant::Integer(row));
+    }
+  }
+  std::vector<std::int64_t> RowOrder() const {
+    std::vector<std::int64_t> order;
+    for (std::int32_t r = 0; r < cells_.Count(); ++r) order.push_back(cells_.GetCellValue(1, r).AsInteger());
+    return order;
+  }
+  TSpreadSheetCells cells_;
+};
+
+using Ids = std::vector<std::int64_t>;
+
+TEST_F(SortFixture, MissingCellsComeFirstAscendingAndLastDescending) {
+  Fill({Variant::Integer(3), std::nullopt, Variant::Integer(1), std::nullopt, Variant::Integer(2)});
+  cells_.SortByColumn(0, false);
+  const Ids ascending = RowOrder();
+  EXPECT_EQ((Ids{ascending[2], ascending[3], ascending[4]}), (Ids{2, 4, 0}));
+  EXPECT_FALSE(cells_.HasCell(0, 0));
+  EXPECT_FALSE(cells_.HasCell(0, 1));
+
+  cells_.SortByColumn(0, true);
+  const Ids descending = RowOrder();
+  EXPECT_EQ((Ids{descending[0], descending[1], descending[2]}), (Ids{0, 4, 2}));
+  EXPECT_FALSE(cells_.HasCell(0, 3));
+  EXPECT_FALSE(cells_.HasCell(0, 4));
+}
+
+TEST_F(SortFixture, NumbersCompareNumericallyAndComeBeforeStrings) {
+  Fill({Variant::Integer(10), Variant::String("9"), Variant::Double(2.5), Variant::String("10"),
+        Variant::Currency(30000), Variant::Integer(9)});
+  cells_.SortByColumn(0, false);
+  // 2.5, 3 (currency), 9, 10, then the strings byte-wise: "10" before "9".
+  EXPECT_EQ(RowOrder(), (Ids{2, 4, 5, 0, 3, 1}));
+}
+
+TEST_F(SortFixture, SixtyFourBitValuesKeepTheirOrder) {
+  // Neighbours that a comparison through doubles could not tell apart.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  Fill({Variant::Integer(kMax), Variant::Integer(kMin + 1), Variant::Integer((std::int64_t{1} << 53) + 1),
+        Variant::Integer(kMax - 1), Variant::Integer(kMin), Variant::Integer(std::int64_t{1} << 53)});
+  cells_.SortByColumn(0, false);
+  EXPECT_EQ(RowOrder(), (Ids{4, 1, 5, 2, 3, 0}));
+}
+
+TEST_F(SortFixture, UnsignedSixtyFourBitValuesKeepTheirOrder) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  Fill({Variant::Unsigned(kMax - 1), Variant::Unsigned(kMax), Variant::Unsigned(std::uint64_t{1} << 63),
+        Variant::Unsigned(0)});
+  cells_.SortByColumn(0, true);
+  EXPECT_EQ(RowOrder(), (Ids{1, 0, 2, 3}));
+}
+
+TEST_F(SortFixture, SortByIndexRestoresCreationOrderWithStatesAndFormats) {
+  Fill({Variant::String("c"), Variant::String("a"), std::nullopt, Variant::String("b")});
+  cells_.Row(1).Status = TVxIRowStatus::rsDeleted;
+  cells_.SetCell(2, 3, TVxICellType::ictString, 11, kLeft, Variant::String("fmt"));
+  cells_.SortByColumn(0, true);
+  ASSERT_NE(RowOrder(), (Ids{0, 1, 2, 3}));
+  cells_.SortByIndex();
+  EXPECT_EQ(RowOrder(), (Ids{0, 1, 2, 3}));
+  for (std::int32_t r = 0; r < 4; ++r) EXPECT_EQ(cells_.Row(r).Index, r);
+  EXPECT_EQ(cells_.Row(1).Status, TVxIRowStatus::rsDeleted);
+  EXPECT_EQ(cells_.GetCell(2, 3)->FormatIndex, 11);
+  EXPECT_EQ(cells_.GetCellValue(0, 0).AsString(), "c");
+}
+
+TEST_F(SortFixture, SortingByAColumnWithoutCellsKeepsTheRows) {
+  Fill({Variant::String("b"), Variant::String("a")});
+  cells_.SortByColumn(7, false);
+  cells_.SortByColumn(-1, true);
+  EXPECT_EQ(RowOrder(), (Ids{0, 1}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reader framework
+
+// Records where decoding starts and stores what a reader would deliver through the
+// self-storing handlers.
+class RecordingFile : public TSpreadSheetFile {
+ public:
+  void ReadContent(Stream& stream) override {
+    TSpreadSheetFile::ReadContent(stream);
+    startedAt = stream.Position();
+    OnDimensions(*this, 0, 0, 7, 0, 5);
+    OnColumnWidth(*this, 0, 2, 40);
+    OnRowHeight(*this, 0, 3, 22);
+    for (std::int32_t column = 0; column < 5; ++column)
+      OnCellValue(*this, 0, 1, column, 0, Variant::Integer(column), TCellAlignment::Right, TVxICellType::ictInteger);
+    OnCellValue(*this, 0, 4, 0, 0, Variant::String("late row"), kLeft, TVxICellType::ictString);
+    SetRowStatus(0, 1, TVxIRowStatus::rsError);
+    SetRowStatus(0, 50, TVxIRowStatus::rsDeleted);  // no such row: reported only
+  }
+  std::optional<std::uint64_t> startedAt;
+};
+
+struct PrefixCase {
+  const char* label;
+  std::string bytes;
+  std::uint64_t startAt;
+  std::uint64_t decodingStartsAt;
+};
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.label; }
+
+class PrefixedStream : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(PrefixedStream, DecodingStartsAfterABdocPrefixOnly) {
+  const PrefixCase& c = GetParam();
+  MemoryStream stream(c.bytes);
+  stream.Seek(c.startAt);
+  RecordingFile file;
+  file.LoadFromPrefixedStream(stream);
+  ASSERT_TRUE(file.startedAt.has_value());
+  EXPECT_EQ(*file.startedAt, c.decodingStartsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefixedStream,
+    ::testing::Values(PrefixCase{"BdocPrefix", "BDOC\1\2\3\4\5\6\7\x08payload", 0, 12},
+                      PrefixCase{"OtherBytes", "BDOX\1\2\3\4\5\6\7\x08payload", 0, 0},
+                      PrefixCase{"LowerCaseIsNotAPrefix", "bdoc\1\2\3\4\5\6\7\x08payload", 0, 0},
+                      PrefixCase{"PrefixAfterBytesAlreadyRead", "head!BDOC\1\2\3\4\5\6\7\x08payload", 5, 17},
+                      PrefixCase{"ShortStreamWithoutPrefix", "BDO", 0, 0},
+                      PrefixCase{"EmptyStream", "", 0, 0}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(SelfStoringHandlers, ReadContentKeepsWhatTheReaderDeliversInItsOwnSheets) {
+  RecordingFile file;
+  file.Range.LastCol = 3;
+  std::vector<std::pair<std::int32_t, TVxIRowStatus>> reported;
+  file.OnRecordStatusChanged = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, TVxIRowStatus s) {
+    reported.emplace_back(row, s);
+  };
+  MemoryStream stream("");
+  file.LoadFromStream(stream);
+  TSpreadSheet& sheet = file.Sheets.Sheet(0);
+  EXPECT_EQ(sheet.Cells.LastRow, 7);
+  EXPECT_EQ(sheet.Cells.LastColumn, 3) << "LastColumn is capped at Range.LastCol";
+  ASSERT_GE(sheet.ColWidths.size(), 3u);
+  EXPECT_EQ(sheet.ColWidths[2], 40);
+  EXPECT_EQ(sheet.ColWidths[0], 0);
+  EXPECT_EQ(sheet.Cells.Row(3).Height, 22);
+  for (std::int32_t column = 0; column <= 3; ++column) EXPECT_EQ(sheet.Cells.GetCellValue(column, 1).AsInteger(), column);
+  EXPECT_FALSE(sheet.Cells.HasCell(4, 1)) << "a cell beyond Range.LastCol was stored";
+  EXPECT_EQ(sheet.Cells.GetCellValue(0, 4).AsString(), "late row");
+  EXPECT_EQ(sheet.Cells.Row(1).Status, TVxIRowStatus::rsError);
+  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, TVxIRowStatus>>{{1, TVxIRowStatus::rsError},
+                                                                          {50, TVxIRowStatus::rsDeleted}}));
+}
+
+TEST(SelfStoringHandlers, RowsBeyondRangeAreDroppedAndUntrackedCountsComeFromDimensions) {
+  RecordingFile file;
+  file.Range.LastRow = 2;
+  MemoryStream stream("");
+  file.LoadFromStream(stream);
+  TSpreadSheet& sheet = file.Sheets.Sheet(0);
+  EXPECT_TRUE(sheet.Cells.HasCell(0, 1));
+  EXPECT_FALSE(sheet.Cells.HasCell(0, 4)) << "a row beyond Range.LastRow was stored";
+
+  RecordingFile untracked;
+  untracked.PrepareLoad();
+  untracked.Sheets.Sheet(0).Cells.Tracking = false;
+  untracked.OnDimensions(untracked, 0, 0, 7, 0, 5);
+  EXPECT_EQ(untracked.Sheets.Sheet(0).Cells.RowCount, 7);
+  EXPECT_EQ(untracked.Sheets.Sheet(0).Cells.ColCount, 5);
+}
+
+TEST(SelfStoringHandlers, ColumnNamesAreLettersUpToColCount) {
+  RecordingFile file;
+  MemoryStream stream("");
+  file.ReadContent(stream);
+  ASSERT_EQ(file.Sheets.Sheet(0).Cells.ColCount, 5);
+  std::vector<std::pair<std::string, std::int32_t>> names;
+  file.GetColumnNames(names);
+  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", 4}}));
+  file.GetColumnNames(names, "b;E;F;x1");
+  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"b", 1}, {"E", 4}, {"F", -1}, {"x1", -1}}));
+  EXPECT_EQ(file.ColumnIndexByName("e"), 4);
+  file.NameKind = TVxIColumnNameKind::nkFieldName;
+  EXPECT_EQ(file.ColumnIndexByName("A"), -1);
+  file.GetColumnNames(names);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST(LoadFromFile, BlankOrMissingNamesAreRefusedWithTheirMessages) {
+  RecordingFile file;
+  try {
+    file.LoadFromFile("  ");
+    FAIL() << "a blank name was accepted";
+  } catch (const EVxIFileException& e) {
+    EXPECT_STREQ(e.what(), "File is not defined.");
+  }
+  try {
+    file.LoadFromFile("/nonexistent/table.dat");
+    FAIL() << "a missing file was accepted";
+  } catch (const EVxIFileException& e) {
+    EXPECT_STREQ(e.what(), "File /nonexistent/table.dat does not exist.");
+  }
+  file.CheckFileExists = false;
+  EXPECT_NO_THROW(file.LoadFromFile("/nonexistent/table.dat"));
+  EXPECT_EQ(file.FileName, "/nonexistent/table.dat");
+}
+
+}  // namespace
+}  // namespace tessaly
