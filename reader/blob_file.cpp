@@ -16,8 +16,9 @@ BlobFile::BlobFile(std::unique_ptr<Stream> stream, int versionCode, std::int32_t
                    const cipher::TableCipher* cipher)
     : stream_(std::move(stream)), versionCode_(versionCode), blockSize_(blockSize), cipher_(cipher) {
   if (blockSize_ < static_cast<std::int32_t>(kBlobBlockHeadSize) || blockSize_ > kMaxBlobBlockSize)
-    throw EVxIFileException("The BLOB block size " + std::to_string(blockSize_) + " of the table of " +
-                            stream_->Name() + " is not valid (it must lie between 18 and 32768 bytes).");
+    throw EVxIFileException("The table header gives the BLOB block size " + std::to_string(blockSize_) +
+                            ", with which " + stream_->Name() +
+                            " cannot be read (a block must be 18 to 32768 bytes).");
   stream_->Seek(0);
   stream_->Read(header_.data(), header_.size());  // a short header reads as zeros
   if (cipher_) cipher_->Decipher(header_.data(), header_.size(), cipher::CipherKind::Data);

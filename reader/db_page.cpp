@@ -15,7 +15,7 @@ void TDBPage::Attach(TDBISAM& reader) {
                               std::int32_t formatIndex, const Variant& value, TCellAlignment alignment,
                               TVxICellType cellType) { StoreCell(row, column, formatIndex, value, alignment, cellType); };
   reader.OnRecordStatusChanged = [this](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, TVxIRowStatus status) {
-    if (Rows.HasRow(row)) Rows.Row(row).Status = status;
+    Rows.SetRowStatus(row, status);
   };
 }
 

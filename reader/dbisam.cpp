@@ -274,7 +274,8 @@ void TDBISAM::DeliverBlob(std::size_t field, const FieldPlan& plan, std::int32_t
     reference = le::I32(bytes);
     if (reference < 0) reference = -reference;
   }
-  if (reference < 1) {
+  // -2147483648 has no positive counterpart in 32 bits and reads as no blob.
+  if (reference < 1 || reference > std::numeric_limits<std::int32_t>::max()) {
     scratch_.SetNull();
     OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictEmpty);
     return;
@@ -284,9 +285,7 @@ void TDBISAM::DeliverBlob(std::size_t field, const FieldPlan& plan, std::int32_t
     OnCellValue(*this, 0, row, column, 0, scratch_, TCellAlignment::Left, TVxICellType::ictInteger);
     return;
   }
-  std::string bytes = reference > std::numeric_limits<std::int32_t>::max()
-                          ? std::string()
-                          : GetBlobData(static_cast<std::int32_t>(reference));
+  std::string bytes = GetBlobData(static_cast<std::int32_t>(reference));
   if (plan.compression > 0 && !bytes.empty()) bytes = InflateBlob(field, bytes);
   CountBlobBytes(bytes.size());
   scratch_.MutableString().swap(bytes);

@@ -43,8 +43,6 @@ TableLayout ReadLayout(FileStream& file) {
     header = ConvertOldHeader(raw);
     headerSize = kOldHeaderSize;
   }
-  if (header.Encrypted != 0)
-    Refuse(file.Name(), "the table is encrypted, and clearing an enciphered state byte would damage the record.");
   if (header.RecordSize == 0 || header.RecordSize > kRecordBufferSize)
     Refuse(file.Name(), "its header gives an invalid record size of " + std::to_string(header.RecordSize) + " bytes.");
   if (header.FieldCount > kMaxFieldCount)
@@ -53,6 +51,9 @@ TableLayout ReadLayout(FileStream& file) {
   layout.recordsStart = headerSize + std::uint64_t{header.FieldCount} * FieldDefSizeOnDisk(version);
   layout.recordSize = header.RecordSize;
   if (layout.recordsStart > file.Size()) Refuse(file.Name(), "the file ends inside its field definitions.");
+  // Checked after the layout, so that a file that is no table is not called encrypted.
+  if (header.Encrypted != 0)
+    Refuse(file.Name(), "the table is encrypted, and clearing an enciphered state byte would damage the record.");
   return layout;
 }
 
@@ -147,6 +148,9 @@ RecoveryResult RecoverDeletedRecords(const std::string& fileName,
   const TableLayout layout = ReadLayout(file);
   if (!HasRecordToRecover(file, layout)) return RecoveryResult::NothingToRecover;
   const std::string target = FileToReplace(fileName);
+  // The copy replaces the original by renaming, which the file's own permissions would not
+  // stop; a file its owner made read-only is left alone.
+  if (::access(target.c_str(), W_OK) != 0) Refuse(fileName, "the file is not writable.");
   TemporaryCopy copy(target);
   CopyWithStatesCleared(file, layout, copy);
   copy.ReplaceOriginal(target);

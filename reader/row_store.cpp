@@ -112,6 +112,13 @@ void TSpreadSheetCells::EnsureRow(std::int32_t row) {
   }
 }
 
+void TSpreadSheetCells::SetRowStatus(std::int32_t row, TVxIRowStatus status) {
+  if (row < 0) return;
+  EnsureRow(row);
+  Row(row).Status = status;
+  if (Tracking) RowCount = std::max(RowCount, row + 1);
+}
+
 void TSpreadSheetCells::DeleteRow(std::int32_t row) {
   if (!HasRow(row)) return;
   // The row's cells stay in storage until Clear; nothing can reach them any more.

@@ -46,6 +46,9 @@ class TSpreadSheetCells {
   bool HasRow(std::int32_t row) const { return row >= 0 && row < Count(); }
 
   void EnsureRow(std::int32_t row);
+  // Records a row's state, creating the row when needed: a record whose every field is
+  // Null stores no cell, and must still be a row.
+  void SetRowStatus(std::int32_t row, TVxIRowStatus status);
   void DeleteRow(std::int32_t row);
   void Clear();
 

@@ -26,6 +26,7 @@ void TSpreadSheetFile::PrepareLoad() {
 }
 
 void TSpreadSheetFile::HookSelfStoringHandlers() {
+  selfStoring_ = true;
   OnDimensions = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t, std::int32_t lastRow,
                         std::int32_t, std::int32_t lastColumn) {
     TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
@@ -121,7 +122,13 @@ void TSpreadSheetFile::GetColumnNames(std::vector<std::pair<std::string, std::in
 void TSpreadSheetFile::SetRowStatus(std::int32_t sheetNo, std::int32_t row, TVxIRowStatus status) {
   if (Sheets.Exists(sheetNo)) {
     TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
-    if (cells.HasRow(row)) cells.Row(row).Status = status;
+    // Stored records are rows even when all their fields are Null; a caller that stores
+    // the cells itself keeps the reader's own sheet free of rows.
+    if (selfStoring_) {
+      cells.SetRowStatus(row, status);
+    } else if (cells.HasRow(row)) {
+      cells.Row(row).Status = status;
+    }
   }
   if (OnRecordStatusChanged) OnRecordStatusChanged(*this, sheetNo, row, status);
 }

@@ -112,6 +112,7 @@ class TSpreadSheetFile : public TCustomSpreadSheetFile {
   void HookSelfStoringHandlers();
 
   std::int32_t currentRecord_ = -1;
+  bool selfStoring_ = false;  // the self-storing handlers are hooked
 };
 
 }  // namespace tessaly

@@ -640,3 +640,42 @@ TEST_F(ReaderTest, PlainTableSignatureIsNeverChecked) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// A record whose every field is Null stores no cell, yet it is a record: as the last
+// record of a table it must still be a row, with its state, in both ways of loading.
+std::string WriteTableEndingInNullRecords(const ScratchDir& dir) {
+  const std::string path = (dir / "nulls.dat").string();
+  fixture::TableSpec spec;
+  spec.fields = {Field("Nr", fixture::type::kInteger), Field("Name", fixture::type::kString, 10)};
+  fixture::TableWriter writer(path, spec);
+  writer.AppendRecord({Int(1), fixture::TextValue("one")});
+  writer.AppendRecord({fixture::NullValue(), fixture::NullValue()}, 1);
+  writer.AppendRecord({fixture::NullValue(), fixture::NullValue()});
+  writer.Finish();
+  return path;
+}
+
+TEST_F(ReaderTest, TrailingRecordsWithEveryFieldNullAreRows) {
+  reader_.OnDemand = false;
+  reader_.LoadRowStatutes = TVxIRowStatuses::All();
+  Open(WriteTableEndingInNullRecords(dir_));
+  ASSERT_EQ(page_.Rows.Count(), 3);
+  EXPECT_EQ(page_.Rows.RowCount, 3);
+  EXPECT_EQ(States(), (std::vector<TVxIRowStatus>{kNormal, kDeleted, kNormal}));
+  EXPECT_TRUE(page_.GetValue(0, 2).IsNullOrEmpty());
+  EXPECT_EQ(reader_.Sheets.Sheet(0).Cells.Count(), 0) << "the reader's own sheet stays free of rows";
+}
+
+TEST(SelfStoringReader, TrailingRecordsWithEveryFieldNullAreRows) {
+  ScratchDir dir;
+  TDBISAM reader;
+  reader.OnDemand = false;
+  reader.LoadFromFile(WriteTableEndingInNullRecords(dir));
+  EXPECT_EQ(reader.Sheets.Sheet(0).Cells.Count(), 2) << "normal records only, by default";
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -257,7 +257,7 @@ struct BlobCase {
   const char* label;
   std::string dat;
   std::string blb;
-  std::optional<std::string> memo;  // the exact value expected, or
+  std::optional<std::string> memo;  // the exact value expected (none: Null), or
   std::size_t atMost = 0;           // only a bound on its length (looping chains)
   int field = 0;                    // 1: the compressed field
 };
@@ -274,8 +274,9 @@ std::vector<BlobCase> BlobCases() {
       {"ReferencePastTheEndOfTheFile", BlobTable(1000, 0), oneBlock, "", 0},
       {"BlockNumberBeyondTheLastBlock", BlobTable(5, 0), oneBlock, "", 0},
       {"NegativeReferenceReadsItsAbsoluteValue", BlobTable(-1, 0), oneBlock, a, 0},
-      {"SmallestNegativeReferenceLiesPastTheEnd", BlobTable(std::numeric_limits<std::int32_t>::min(), 0), oneBlock, "",
-       0},
+      // -2147483648 has no positive counterpart in 32 bits: no blob, as for reference 0.
+      {"SmallestNegativeReferenceIsNull", BlobTable(std::numeric_limits<std::int32_t>::min(), 0), oneBlock,
+       std::nullopt, 0},
       {"TotalZeroIsEmpty", BlobTable(1, 0), BlobFile({{2, 46, 0, a}, {0, 46, 0, b}}), "", 0},
       {"TotalNegativeIsEmpty", BlobTable(1, 0), BlobFile({{2, 46, -5, a}, {0, 46, 0, b}}), "", 0},
       {"CountsBeyondTheTotalGiveExactlyTheTotal", BlobTable(1, 0), BlobFile({{2, 46, 50, a}, {0, 46, 0, b}}),
@@ -319,6 +320,10 @@ TEST_P(BlobChain, EndsWithADefinedValue) {
     ASSERT_TRUE(outcome.firstCell.has_value());
     EXPECT_LE(outcome.firstCell->Value.AsString().size(), c.atMost);
     EXPECT_EQ(outcome.firstCell->Value.AsString().substr(0, 46), Letters('a', 46));
+    return;
+  }
+  if (!c.memo) {
+    EXPECT_FALSE(outcome.firstCell.has_value()) << "expected Null";
     return;
   }
   ASSERT_TRUE(outcome.firstCell.has_value()) << "the blob was read as Null";
@@ -463,7 +468,10 @@ void LoadExpectingNoCrash(const std::string& dat, const std::string& blb, const 
   } catch (const std::exception& e) {
     ADD_FAILURE() << what << ": unexpected " << typeid(e).name() << ": " << e.what();
   }
-  EXPECT_LE(page.Rows.Count(), 2) << what;
+  // Every record is a row, so a damaged record size may make many small records, but never
+  // more than the bytes after the definitions can hold.
+  const std::int64_t recordSize = std::max<std::int64_t>(reader.GetHeader().RecordSize, 1);
+  EXPECT_LE(page.Rows.Count(), static_cast<std::int64_t>(dat.size()) / recordSize + 1) << what;
 }
 
 TEST(DamagedTable, SoundTableLoads) {
