@@ -8,16 +8,12 @@
 
 #include <unistd.h>
 
+#include "tests/support/param_names.h"
+
 namespace tessaly {
 namespace {
 
-// Test names from the cases' labels.
-struct LabelOf {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
-    return param.param.label;
-  }
-};
+using testing::LabelOf;
 
 // Looking one name up in a file's text.
 struct LookupCase {

@@ -3,54 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "reader/dbisam_format.h"
+#include "tests/support/fixture_json_text.h"
 
 namespace tessaly::testing {
 
 std::string Latin1(const nlohmann::json& text) {
-  const std::string utf8 = text.get<std::string>();
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      i += 1;
-    } else {
-      // Two-byte sequences cover U+0080..U+07FF, which holds all of Latin-1.
-      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      out += static_cast<char>(code);
-      i += 2;
-    }
-  }
-  return out;
+  return fixture::json_text::Latin1FromUtf8(text.get<std::string>());
 }
 
-std::string Base64Decode(const std::string& text) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    const int v = value(c);
-    if (v < 0) continue;
-    buffer = (buffer << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((buffer >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
+std::string Base64Decode(const std::string& text) { return fixture::json_text::BytesFromBase64(text); }
 
 std::string HexBytes(const std::array<std::uint8_t, 16>& bytes) {
   std::string out = "0x";
