@@ -10,6 +10,7 @@
 #include "reader/field_values.h"
 #include "reader/inflate.h"
 #include "reader/little_endian.h"
+#include "reader/table_header_reader.h"
 
 namespace tessaly {
 
@@ -111,19 +112,12 @@ void TDBISAM::ReadContent(Stream& stream) {
 void TDBISAM::ReadHeader(Stream& stream) {
   hasHeader_ = false;
   contentStart_ = stream.Position();
-  std::uint8_t raw[kHeaderSize] = {};
-  stream.ReadExact(raw, 9, "the table header");
-  const int version = raw[8];
-  stream.Seek(contentStart_);
-  if (version >= 6) {
-    stream.ReadExact(raw, kHeaderSize, "the table header");
-    header_ = ParseHeader(raw);
-  } else {
-    stream.ReadExact(raw, kOldHeaderSize, "the table header");
-    header_ = ConvertOldHeader(raw);
-    std::uint8_t* password = raw + kOldPasswordOffset;
+  HeaderOnDisk onDisk = ReadHeaderOnDisk(stream);
+  header_ = onDisk.header;
+  if (header_.Version < 6) {
+    std::uint8_t* password = onDisk.raw.data() + kOldPasswordOffset;
     if (header_.Encrypted != 0) {
-      cipher_.emplace(version);
+      cipher_.emplace(header_.Version);
       cipher_->Decipher(password, kOldPasswordFieldSize, cipher::CipherKind::Password);
     }
     storedPassword_ = ReadShortString(password, kOldPasswordFieldSize - 1);

@@ -12,6 +12,7 @@
 #include "reader/dbisam_format.h"
 #include "reader/exceptions.h"
 #include "reader/stream.h"
+#include "reader/table_header_reader.h"
 
 namespace tessaly {
 
@@ -28,27 +29,14 @@ struct TableLayout {
 
 // Reads the header and checks that the file is a plain table whose records can be walked.
 TableLayout ReadLayout(FileStream& file) {
-  std::uint8_t raw[kHeaderSize] = {};
-  file.ReadExact(raw, 9, "the table header");
-  const int version = raw[8];
-  file.Seek(0);
-  TDBISAMHeader header;
-  std::uint64_t headerSize = 0;
-  if (version >= 6) {
-    file.ReadExact(raw, kHeaderSize, "the table header");
-    header = ParseHeader(raw);
-    headerSize = kHeaderSize;
-  } else {
-    file.ReadExact(raw, kOldHeaderSize, "the table header");
-    header = ConvertOldHeader(raw);
-    headerSize = kOldHeaderSize;
-  }
+  const HeaderOnDisk onDisk = ReadHeaderOnDisk(file);
+  const TDBISAMHeader& header = onDisk.header;
   if (header.RecordSize == 0 || header.RecordSize > kRecordBufferSize)
     Refuse(file.Name(), "its header gives an invalid record size of " + std::to_string(header.RecordSize) + " bytes.");
   if (header.FieldCount > kMaxFieldCount)
     Refuse(file.Name(), "its header announces " + std::to_string(header.FieldCount) + " fields.");
   TableLayout layout;
-  layout.recordsStart = headerSize + std::uint64_t{header.FieldCount} * FieldDefSizeOnDisk(version);
+  layout.recordsStart = onDisk.size + std::uint64_t{header.FieldCount} * FieldDefSizeOnDisk(header.Version);
   layout.recordSize = header.RecordSize;
   if (layout.recordsStart > file.Size()) Refuse(file.Name(), "the file ends inside its field definitions.");
   // Checked after the layout, so that a file that is no table is not called encrypted.
