@@ -1,5 +1,7 @@
 #include "app/data_grid.h"
 
+#include "app/code_page.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -72,10 +74,55 @@ std::string BlobMarker(int subtype, bool isNull) {
   return marker;
 }
 
+std::string ReplaceCrLf(const std::string& text, const std::string& replacement) {
+  if (text.find("\r\n") == std::string::npos) return text;
+  const bool remove = replacement.empty() || replacement == std::string(1, '\0');
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      if (!remove) out += replacement;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::int32_t DataGridModel::FieldNumberOfColumn(std::int32_t column) const {
+  if (page_.Reader == nullptr || column < 1) return 0;
+  const auto fields = static_cast<std::int32_t>(page_.Reader->FieldDefs().size());
+  if (column > fields) return 0;
+  if (order_.size() == static_cast<std::size_t>(fields)) return order_[static_cast<std::size_t>(column - 1)];
+  return column;
+}
+
 const TDBISAMFieldDef* DataGridModel::FieldOfColumn(std::int32_t column) const {
-  if (page_.Reader == nullptr || column < 1) return nullptr;
-  const auto& defs = page_.Reader->FieldDefs();
-  return static_cast<std::size_t>(column) <= defs.size() ? &defs[static_cast<std::size_t>(column - 1)] : nullptr;
+  const std::int32_t field = FieldNumberOfColumn(column);
+  if (field < 1) return nullptr;
+  return &page_.Reader->FieldDefs()[static_cast<std::size_t>(field - 1)];
+}
+
+void DataGridModel::ResetColumnOrder() {
+  order_.clear();
+  if (page_.Reader == nullptr) return;
+  const auto fields = static_cast<std::int32_t>(page_.Reader->FieldDefs().size());
+  for (std::int32_t field = 1; field <= fields; ++field) order_.push_back(field);
+}
+
+void DataGridModel::MoveColumn(std::int32_t from, std::int32_t to) {
+  const auto count = static_cast<std::int32_t>(order_.size());
+  if (from < 1 || to < 1 || from > count || to > count || from == to) return;
+  const std::int32_t field = order_[static_cast<std::size_t>(from - 1)];
+  order_.erase(order_.begin() + (from - 1));
+  order_.insert(order_.begin() + (to - 1), field);
+}
+
+std::string DataGridModel::Converted(std::string text) const {
+  if (options_.oemCodePage) text = OemToAnsi(text);
+  if (options_.convertCrLf) text = ReplaceCrLf(text, options_.crLfReplacement);
+  return text;
 }
 
 std::int32_t DataGridModel::RowCount() const {
@@ -92,12 +139,18 @@ std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool 
   if (column == 0) return row == 0 ? std::string() : std::to_string(row);
   const TDBISAMFieldDef* def = FieldOfColumn(column);
   if (def == nullptr) return {};
-  if (row == 0) return def->Name;
+  if (row == 0) return options_.oemCodePage ? OemToAnsi(def->Name) : def->Name;
   const std::int32_t record = row - 1;
   if (!page_.Rows.HasRow(record)) return {};
-  const Variant value = page_.Rows.GetCellValue(column - 1, record);
+  const Variant value = page_.Rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
   if (def->FieldType == ftBlob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
-  return ValueText(value, locale_);
+  // Bytes of binary blobs are not text of any code page.
+  if (value.Kind() == VariantKind::String && def->FieldType == ftBlob && options_.oemCodePage &&
+      BlobMarker(def->SubType, false) != "[MEMO]")
+    return options_.convertCrLf ? ReplaceCrLf(value.AsString(), options_.crLfReplacement) : value.AsString();
+  if (value.Kind() == VariantKind::String) return Converted(value.AsString());
+  std::string text = ValueText(value, locale_);
+  return options_.convertCrLf ? ReplaceCrLf(text, options_.crLfReplacement) : text;
 }
 
 bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {

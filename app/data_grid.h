@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/grid_model.h"
 #include "app/locale.h"
@@ -17,6 +18,13 @@ inline constexpr const char* kFalse = "False";
 inline constexpr const char* kError = "#error#";
 }  // namespace data_grid_texts
 
+// How the data grid's texts are produced: the display code page and the CR LF option.
+struct CellTextOptions {
+  bool oemCodePage = false;    // table text is OEM and shown converted to ANSI
+  bool convertCrLf = false;    // replace every CR LF pair of a text
+  std::string crLfReplacement = "\r\n";  // empty or a single NUL removes the pairs
+};
+
 class DataGridModel : public GridModel {
  public:
   DataGridModel(const TDBPage& page, const Locale& locale) : page_(page), locale_(locale) {}
@@ -28,6 +36,18 @@ class DataGridModel : public GridModel {
   std::string CellText(std::int32_t column, std::int32_t row, bool raw) const override;
   bool RightAligned(std::int32_t column, std::int32_t row) const override;
 
+  // The table's field shown in grid column `column` through the display order; nullptr
+  // for column 0 and beyond the last field.
+  const TDBISAMFieldDef* FieldOfColumn(std::int32_t column) const;
+  // 1-based field number of the grid column, 0 when there is none.
+  std::int32_t FieldNumberOfColumn(std::int32_t column) const;
+  // Display order: starts as 1..F at every load; a dragged column moves its field.
+  void ResetColumnOrder();
+  void MoveColumn(std::int32_t from, std::int32_t to);
+
+  void SetTextOptions(CellTextOptions options) { options_ = std::move(options); }
+  const CellTextOptions& TextOptions() const { return options_; }
+
   bool IsBooleanColumn(std::int32_t column) const;
   bool IsBlobColumn(std::int32_t column) const;
   // Row r of the grid is marked (deleted or damaged record).
@@ -38,10 +58,12 @@ class DataGridModel : public GridModel {
   void SetWidthsForTable(std::int32_t characterWidth);
 
  private:
-  const TDBISAMFieldDef* FieldOfColumn(std::int32_t column) const;
+  std::string Converted(std::string text) const;
 
   const TDBPage& page_;
   const Locale& locale_;
+  std::vector<std::int32_t> order_;  // field numbers in display order
+  CellTextOptions options_;
 };
 
 // Text of a decoded value: numbers in the general format with 15 significant digits and the
@@ -49,5 +71,7 @@ class DataGridModel : public GridModel {
 std::string ValueText(const Variant& value, const Locale& locale);
 // The "[MEMO]", "[GRAPHIC]" or "[BLOB]" marker of a blob field; lower case for Null.
 std::string BlobMarker(int subtype, bool isNull);
+// Every CR LF pair replaced once by `replacement`; an empty or NUL replacement removes them.
+std::string ReplaceCrLf(const std::string& text, const std::string& replacement);
 
 }  // namespace tessaly

@@ -64,6 +64,23 @@ void TBufferedFileStream::WriteLine(std::string_view text) {
   }
 }
 
+void TBufferedFileStream::Write(std::string_view bytes) {
+  if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
+  if (filled_ + bytes.size() >= kCapacity && filled_ > 0) Flush();
+  if (filled_ + bytes.size() < kCapacity) {
+    std::memcpy(buffer_.data() + filled_, bytes.data(), bytes.size());
+    filled_ += bytes.size();
+  } else {
+    WriteToFile(bytes.data(), bytes.size());
+  }
+}
+
+void TBufferedFileStream::FlushToDisk() {
+  if (fd_ < 0) return;
+  Flush();
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) throw WriteFailure("Cannot write file", path_);
+}
+
 void TBufferedFileStream::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;

@@ -21,6 +21,10 @@ class TBufferedFileStream {
 
   // Writes text and CR LF. A line that does not fit the buffer goes to the file directly.
   void WriteLine(std::string_view text);
+  // Writes bytes as they are, without a line end (byte-order marks, UTF-16 text).
+  void Write(std::string_view bytes);
+  // Hands what is buffered to the operating system and asks it to put it on disk.
+  void FlushToDisk();
   // Writes what is buffered and closes the file; throws when any write failed.
   void Close();
 

@@ -1,0 +1,96 @@
+#include "export/export_host.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/table_document.h"
+
+namespace tessaly {
+
+bool IsNumericFieldType(std::int32_t typeCode) {
+  return (typeCode >= ftShortInteger && typeCode <= ftBCD) ||
+         (typeCode >= ftUnsignedShortInteger && typeCode <= ftDouble) || typeCode == ftLargeInteger ||
+         typeCode == ftUnsignedLargeInteger;
+}
+
+bool IsDateFieldType(std::int32_t typeCode) {
+  return typeCode == ftDate || typeCode == ftTime || typeCode == ftTimeStamp;
+}
+
+bool ColumnSelected(const std::string& colList, std::int32_t column) {
+  if (colList.empty()) return true;
+  return (";" + colList).find(";" + std::to_string(column) + ";") != std::string::npos;
+}
+
+ExportHost::ExportHost(TableDocument& table, const Settings& settings, const Locale& locale)
+    : table_(table), settings_(settings), locale_(locale) {}
+
+const GridModel& ExportHost::DataGrid() const { return table_.Data(); }
+
+std::string ExportHost::TableName() const { return std::filesystem::path(table_.Path()).stem().string(); }
+
+namespace {
+bool IsBlank(char c) { return c == ' '; }
+}  // namespace
+
+std::string ExportHost::ExportText(const GridModel& grid, std::int32_t column, std::int32_t row) const {
+  std::string text = grid.CellText(column, row, true);
+  const std::int32_t trim = settings_.trimValues;
+  if (trim == 1 || trim == 3) {
+    std::size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    text.erase(0, first);
+  }
+  if (trim == 2 || trim == 3) {
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+  }
+  return text;
+}
+
+TAlignment ExportHost::AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const {
+  return grid.RightAligned(column, row) ? TAlignment::Right : TAlignment::Left;
+}
+
+void ExportHost::GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, TCellType& ct,
+                               std::string& value, TAlignment& alignment) const {
+  value = ExportText(grid, column, row);
+  alignment = AlignmentOf(grid, column, row);
+  if (row > 0 && grid.Kind() == GridKind::Data && IsNumericColumn(column))
+    ct = value.find(locale_.decimalSeparator) != std::string::npos ? ctFloat : ctInteger;
+}
+
+const TDBISAMFieldDef* ExportHost::FieldOfColumn(std::int32_t column) const {
+  return table_.Data().FieldOfColumn(column);
+}
+
+bool ExportHost::IsNumericColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsNumericFieldType(def->FieldType);
+}
+
+bool ExportHost::IsBlobColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == ftBlob;
+}
+
+bool ExportHost::IsDateColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsDateFieldType(def->FieldType);
+}
+
+bool ExportHost::IsBooleanColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == ftBoolean;
+}
+
+bool ExportHost::RowMatches(std::int32_t row, const std::string& expression) const {
+  if (row == 0 || expression.empty()) return true;
+  if (!rowTest_) throw std::runtime_error("The row condition cannot be evaluated: no expression engine is connected.");
+  return rowTest_(row, expression);
+}
+
+void ExportHost::ShowProgress(std::int64_t position, std::int64_t total) const {
+  if (progress_) progress_(position, total);
+}
+
+}  // namespace tessaly
