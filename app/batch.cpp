@@ -1,25 +1,90 @@
 #include "app/batch.h"
 
+#include <algorithm>
 #include <ostream>
 
+#include "app/field_list.h"
 #include "app/table_document.h"
 #include "app/table_info.h"
+#include "export/export_dispatch.h"
+#include "export/export_host.h"
 
 namespace tessaly {
 
 namespace {
 
-LoadOptions BatchLoadOptions(const ParsedCommandLine& parsed) {
+LoadOptions BatchLoadOptions(const ParsedCommandLine& parsed, const Settings* settings) {
   LoadOptions options;
   options.passwords.commandLine = parsed.switches.password;
+  if (settings != nullptr) options.passwords.stored = settings->passwords;
+  options.oemCodePage = parsed.switches.codePage == DisplayCodePage::Oem;
   return options;  // no one to ask: a wrong password ends the load
+}
+
+void PutFirstInRecent(std::vector<std::string>& recent, const std::string& path) {
+  recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
+  recent.insert(recent.begin(), path);
+}
+
+std::string KnownFormatNames() {
+  std::string names;
+  for (const ExportFormat& format : ExportFormats()) {
+    if (!names.empty()) names += ", ";
+    std::string name = format.key + 1;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    names += name;
+  }
+  return names;
+}
+
+const GridModel& SourceGrid(TableDocument& document, ExportSource source) {
+  switch (source) {
+    case ExportSource::General: return document.General();
+    case ExportSource::Structure: return document.Structure();
+    case ExportSource::Data: break;
+  }
+  return document.Data();
+}
+
+// Shows "Exporting NAME: row N of M" in place, at most a few hundred times per export.
+ExportHost::ProgressHandler ProgressLine(std::ostream* out, const std::string& name) {
+  if (out == nullptr) return {};
+  auto lastShown = std::make_shared<std::int64_t>(-1);
+  return [out, name, lastShown](std::int64_t position, std::int64_t total) {
+    const std::int64_t step = std::max<std::int64_t>(1, total / 200);
+    if (position != total && position / step == *lastShown) return;
+    *lastShown = position / step;
+    *out << "\rExporting " << name << ": row " << position << " of " << total << (position >= total ? "\n" : "")
+         << std::flush;
+  };
+}
+
+// The export as the request describes it; nullopt after reporting why it cannot run.
+std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& document, std::ostream& err) {
+  const StartupRequest& request = parsed.request;
+  ExportJob job{request.outputFile, {}, request.filter, request.firstRow, request.lastRow};
+  if (request.fieldList.empty()) return job;
+  ConvertedFieldList fields = ConvertFieldList(request.fieldList, document.Structure(), document.Data());
+  for (const std::string& name : fields.unknownNames)
+    err << "tessaly: warning: the table has no field \"" << name << "\"; it is left out.\n";
+  if (fields.colList.empty()) {
+    err << "tessaly: none of the fields \"" << request.fieldList << "\" is in the table; nothing was written.\n";
+    return std::nullopt;
+  }
+  job.colList = fields.colList;
+  return job;
+}
+
+void SortRows(TableDocument& document, const std::string& sort) {
+  const std::int32_t field = SortFieldOf(sort, document.Structure());
+  if (field > 0) document.SortByField(field, 1);
 }
 
 }  // namespace
 
 int RunTableInfo(const ParsedCommandLine& parsed, const Locale& locale, std::ostream& out, std::ostream& err) {
   TableDocument document(locale);
-  if (const auto error = document.Load(parsed.request.tablePath, BatchLoadOptions(parsed))) {
+  if (const auto error = document.Load(parsed.request.tablePath, BatchLoadOptions(parsed, nullptr))) {
     err << parsed.request.tablePath << ": " << *error << '\n';
     return 1;
   }
@@ -31,16 +96,39 @@ int RunTableInfo(const ParsedCommandLine& parsed, const Locale& locale, std::ost
   return 0;
 }
 
-int RunBatchExport(const ParsedCommandLine& parsed, const Locale& locale, std::ostream& err) {
-  TableDocument document(locale);
-  if (const auto error = document.Load(parsed.request.tablePath, BatchLoadOptions(parsed))) {
-    err << parsed.request.tablePath << ": " << *error << '\n';
+int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Locale& locale, std::ostream& err,
+                   BatchProgress progress) {
+  const StartupRequest& request = parsed.request;
+  if (FindExportFormat(request.formatExtension) < 0) {
+    err << "tessaly: unknown export format \"" << request.formatExtension.substr(1)
+        << "\"; known formats: " << KnownFormatNames() << ".\n";
     return 1;
   }
-  // The export writers are not part of this build yet; say so rather than pretend.
-  err << "Export to " << parsed.request.formatExtension.substr(1)
-      << " is not available in this version of Tessaly; nothing was written.\n";
-  return 1;
+  TableDocument document(locale);
+  // A table that cannot be read is an error here: exporting its empty grid would report
+  // success for a file that holds none of the table's data.
+  if (const auto error = document.Load(request.tablePath, BatchLoadOptions(parsed, &settings))) {
+    err << "tessaly: " << request.tablePath << ": " << *error << "\nNothing was written.\n";
+    return 1;
+  }
+  PutFirstInRecent(settings.recent, request.tablePath);
+  document.Data().SetTextOptions({parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF,
+                                  settings.convertCRLFTo});
+  if (!request.sort.empty()) SortRows(document, request.sort);
+
+  const std::optional<ExportJob> job = JobOf(parsed, document, err);
+  if (!job) return 1;
+  ExportHost host(document, settings, locale);
+  host.includeRecordNumber = parsed.switches.includeRecordNumber;
+  host.SetProgressHandler(ProgressLine(progress.out, request.outputFile));
+  try {
+    ExportToFile(host, *job, request.formatExtension, SourceGrid(document, request.source));
+  } catch (const std::exception& e) {
+    if (progress.out != nullptr) *progress.out << '\n';
+    err << "tessaly: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tessaly

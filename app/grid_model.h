@@ -9,6 +9,9 @@
 namespace tessaly {
 
 inline constexpr std::int32_t kDefaultColumnWidth = 64;
+// Width in pixels of "w" when there is no window to measure a font: that of the grid's
+// default font at 96 dpi, so batch exports size fixed-width columns as the window does.
+inline constexpr std::int32_t kHeadlessCharacterWidth = 8;
 
 enum class GridKind { General, Structure, Data };
 

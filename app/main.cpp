@@ -1,4 +1,6 @@
 // Entry point: parses the command line, then prints, exports or opens the window.
+#include <unistd.h>
+
 #include <clocale>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "app/batch.h"
 #include "app/command_line.h"
 #include "app/locale.h"
+#include "app/startup_settings.h"
 
 #ifdef TESSALY_WITH_GUI
 #include "app/gui/main_window_runner.h"
@@ -29,7 +32,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::error_code ec;
   const auto currentDir = std::filesystem::current_path(ec);
-  const tessaly::ParsedCommandLine parsed = tessaly::ParseCommandLine(args, currentDir, ProgramDir(argv[0]));
+  const std::filesystem::path programDir = ProgramDir(argv[0]);
+  tessaly::Settings settings = tessaly::LoadStartupSettings(programDir);
+  const tessaly::ParsedCommandLine parsed =
+      tessaly::ParseCommandLine(args, currentDir, programDir, tessaly::SwitchesFromSettings(settings));
 
   if (parsed.showHelp) {
     std::cout << tessaly::CommandLineUsage("tessaly");
@@ -45,7 +51,14 @@ int main(int argc, char** argv) {
   }
   const tessaly::Locale locale = tessaly::Locale::FromProcess();
   if (parsed.showInfo) return tessaly::RunTableInfo(parsed, locale, std::cout, std::cerr);
-  if (parsed.request.batch) return tessaly::RunBatchExport(parsed, locale, std::cerr);
+  tessaly::ApplySwitches(parsed.switches, settings);
+  if (parsed.request.batch) {
+    tessaly::BatchProgress progress;
+    if (isatty(STDERR_FILENO) != 0) progress.out = &std::cerr;
+    const int code = tessaly::RunBatchExport(parsed, settings, locale, std::cerr, progress);
+    if (parsed.switches.saveSettingsAtExit) tessaly::SaveSettingsAtExit(settings, std::cerr);
+    return code;
+  }
 #ifdef TESSALY_WITH_GUI
   return tessaly::RunMainWindow(argc, argv, parsed);
 #else

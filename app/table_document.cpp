@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/code_page.h"
 #include "app/general_information.h"
 #include "app/table_structure.h"
 #include "reader/stream.h"
@@ -21,6 +22,14 @@ GridModel& TableDocument::Grid(GridKind kind) {
     case GridKind::Data: break;
   }
   return data_;
+}
+
+void TableDocument::SortByField(std::int32_t field, int direction) {
+  if (direction == 0 || field < 1) {
+    page_.Rows.SortByIndex();
+    return;
+  }
+  page_.Rows.SortByColumn(field - 1, direction == 2);
 }
 
 void TableDocument::ConnectPasswords(const PasswordSources& sources) {
@@ -43,6 +52,17 @@ void TableDocument::ConnectPasswords(const PasswordSources& sources) {
     proceed = answer.has_value();
     if (answer) password = *answer;
   };
+}
+
+void TableDocument::RenameFields(const std::function<std::string(const std::string&)>& rename) {
+  if (!rename) return;
+  const auto count = static_cast<std::int32_t>(reader_->FieldDefs().size());
+  for (std::int32_t i = 0; i < count; ++i) reader_->SetFieldName(i, rename(reader_->FieldDefs()[static_cast<std::size_t>(i)].Name));
+}
+
+void TableDocument::ConvertStructureNamesFromOem() {
+  for (std::int32_t row = 1; row < structure_.RowCount(); ++row)
+    structure_.SetText(1, row, OemToAnsi(structure_.CellText(1, row, false)));
 }
 
 std::optional<std::string> TableDocument::Load(const std::string& path, const LoadOptions& options) {
@@ -74,9 +94,13 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   general_ = MakeGeneralInformationGrid();
   structure_ = MakeTableStructureGrid();
   if (reader_->HasHeader()) {
+    RenameFields(options.fieldName);
     FillGeneralInformation(general_, *reader_, locale_);
     FillTableStructure(structure_, *reader_);
+    if (options.oemCodePage) ConvertStructureNamesFromOem();
   }
+  data_.ResetColumnOrder();
+  data_.SetWidthsForTable(options.characterWidth);
   loadMilliseconds_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   SetLoadTime(general_, loadMilliseconds_);
   return error;

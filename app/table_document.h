@@ -31,6 +31,12 @@ struct LoadOptions {
   PasswordSources passwords;
   // Called before each record; return false to stop the load there (rows read are kept).
   std::function<bool(std::int64_t record, std::int64_t total)> progress;
+  // The field-name options (case, replaced characters); unchanged names when empty.
+  std::function<std::string(const std::string&)> fieldName;
+  // Table text is OEM (DOS) and is shown converted to ANSI.
+  bool oemCodePage = false;
+  // Width of "w" in the grid font, for the data grid's column widths.
+  std::int32_t characterWidth = kHeadlessCharacterWidth;
 };
 
 class TableDocument {
@@ -49,10 +55,14 @@ class TableDocument {
   TextGridModel& Structure() { return structure_; }
   DataGridModel& Data() { return data_; }
   GridModel& Grid(GridKind kind);
+  // Orders the rows by a field (1-based): direction 1 ascending, 2 descending, 0 file order.
+  void SortByField(std::int32_t field, int direction);
   std::int64_t LoadMilliseconds() const { return loadMilliseconds_; }
 
  private:
   void ConnectPasswords(const PasswordSources& sources);
+  void RenameFields(const std::function<std::string(const std::string&)>& rename);
+  void ConvertStructureNamesFromOem();
 
   const Locale& locale_;
   std::string path_;

@@ -61,10 +61,13 @@ TEST(TableInfo, EncryptedTableOpensWithThePasswordSwitch) {
 TEST(BatchExport, AFormatThatIsNotBuiltYetFailsWithoutWriting) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
-  const std::string output = ::testing::TempDir() + "/batch-out.csv";
+  const std::string output = ::testing::TempDir() + "/batch-out.pdf";
   std::ostringstream err;
-  EXPECT_EQ(RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "csv", output}), Locale(), err), 1);
-  EXPECT_NE(err.str().find("nothing was written"), std::string::npos);
+  Settings settings;
+  EXPECT_EQ(RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "pdf", output}), settings, Locale(),
+                           err),
+            1);
+  EXPECT_NE(err.str().find("Nothing was written"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 

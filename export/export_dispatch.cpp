@@ -1,0 +1,110 @@
+#include "export/export_dispatch.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tessaly {
+
+namespace {
+
+constexpr const char* kNotYet = "its writer is not part of this version";
+
+std::array<ExportFormat, kExportFormatCount> MakeFormats() {
+  return {{
+      {".CSV", "Comma-delimited files (*.csv)", {}, kNotYet},
+      {".TXT", "Text files (*.txt)", {}, kNotYet},
+      {".HTM", "HTML pages (*.htm)", {}, kNotYet},
+      {".XML", "XML files (*.xml)", {}, kNotYet},
+      {".XLW", "MS Excel spreadsheets (*.xlw)", {}, kNotYet},
+      {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
+      {".SAV", "SPSS format (*.sav)", {}, kNotYet},
+      {".SQL", "SQL-scripts (*.sql)", {}, kNotYet},
+      {".MSQL", "SQL-scripts, multirow (*.msql)", {}, kNotYet},
+      {".MDB", "MS Access (*.mdb)", {}, kNotYet},
+      {".ADO", "ADO data source", {}, kNotYet},
+      {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", {}, kNotYet},
+      {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
+      {".DBF", "dBase table (*.dbf)", {}, kNotYet},
+      {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
+      {".JSON", "JSON file to transmit data", {}, kNotYet},
+      {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", {}, kNotYet},
+  }};
+}
+
+// Removes the output of a failed export, but only when the export got as far as creating
+// or truncating it: a target that could not be opened (read-only, say) is left as it was.
+class IncompleteOutput {
+ public:
+  explicit IncompleteOutput(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) return;
+    std::error_code ec;
+    existed_ = std::filesystem::is_regular_file(path_, ec);
+    if (existed_) {
+      size_ = std::filesystem::file_size(path_, ec);
+      written_ = std::filesystem::last_write_time(path_, ec);
+    }
+  }
+  ~IncompleteOutput() {
+    if (finished_ || path_.empty() || !TouchedByExport()) return;
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  IncompleteOutput(const IncompleteOutput&) = delete;
+  IncompleteOutput& operator=(const IncompleteOutput&) = delete;
+  void Finished() { finished_ = true; }
+
+ private:
+  bool TouchedByExport() const {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path_, ec)) return false;
+    if (!existed_) return true;
+    const auto size = std::filesystem::file_size(path_, ec);
+    const auto written = std::filesystem::last_write_time(path_, ec);
+    return ec || size != size_ || written != written_;
+  }
+
+  std::string path_;
+  bool existed_ = false;
+  std::uintmax_t size_ = 0;
+  std::filesystem::file_time_type written_{};
+  bool finished_ = false;
+};
+
+// Only a file the export itself creates may be removed: an ODBC connection string is no
+// file, and a path that names a directory or device is never deleted.
+bool IsPlainFileTarget(std::string_view key, const std::string& fileName) {
+  if (key == ".ADO") return false;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(fileName, ec);
+  return ec || status.type() == std::filesystem::file_type::not_found ||
+         status.type() == std::filesystem::file_type::regular;
+}
+
+}  // namespace
+
+const std::array<ExportFormat, kExportFormatCount>& ExportFormats() {
+  static const std::array<ExportFormat, kExportFormatCount> formats = MakeFormats();
+  return formats;
+}
+
+std::int32_t FindExportFormat(std::string_view key) {
+  const auto& formats = ExportFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    if (key == formats[i].key) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+void ExportToFile(ExportHost& host, const ExportJob& job, std::string_view formatKey, const GridModel& grid) {
+  const std::int32_t found = FindExportFormat(formatKey);
+  const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(found < 0 ? 0 : found)];
+  if (!format.writer) {
+    throw EExportNotAvailable(std::string("Export to ") + (format.key + 1) + " is not available: " +
+                              format.missingWhy + ". Nothing was written.");
+  }
+  IncompleteOutput output(IsPlainFileTarget(format.key, job.fileName) ? job.fileName : std::string());
+  host.ResetCancel();
+  format.writer(host, job, grid);
+  output.Finished();
+}
+
+}  // namespace tessaly
