@@ -32,6 +32,18 @@ void TableDocument::SortByField(std::int32_t field, int direction) {
   page_.Rows.SortByColumn(field - 1, direction == 2);
 }
 
+void TableDocument::TitleClicked(std::int32_t column) {
+  const std::int32_t field = data_.FieldNumberOfColumn(column);
+  if (field < 1) return;
+  if (field == sortField_) {
+    sortDirection_ = (sortDirection_ + 1) % 3;
+  } else {
+    sortField_ = field;
+    sortDirection_ = 1;
+  }
+  if (IsOpen()) SortByField(sortField_, sortDirection_);
+}
+
 void TableDocument::ConnectPasswords(const PasswordSources& sources) {
   auto firstRequest = std::make_shared<bool>(true);
   auto nextStored = std::make_shared<std::size_t>(0);
@@ -68,6 +80,8 @@ void TableDocument::ConvertStructureNamesFromOem() {
 std::optional<std::string> TableDocument::Load(const std::string& path, const LoadOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   path_ = path;
+  sortField_ = -1;
+  sortDirection_ = 0;
   page_.Reset();
   page_.Reader = nullptr;
   reader_ = std::make_unique<TDBISAM>();

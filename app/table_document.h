@@ -57,6 +57,11 @@ class TableDocument {
   GridModel& Grid(GridKind kind);
   // Orders the rows by a field (1-based): direction 1 ascending, 2 descending, 0 file order.
   void SortByField(std::int32_t field, int direction);
+  // A click on the title of data-grid column `column`: the same field again goes
+  // ascending -> descending -> file order -> ascending; another field starts ascending.
+  void TitleClicked(std::int32_t column);
+  std::int32_t SortField() const { return sortField_; }        // -1: none
+  int SortDirection() const { return sortDirection_; }         // 0 none, 1 ascending, 2 descending
   std::int64_t LoadMilliseconds() const { return loadMilliseconds_; }
 
  private:
@@ -72,6 +77,8 @@ class TableDocument {
   TextGridModel structure_;
   DataGridModel data_;
   std::int64_t loadMilliseconds_ = 0;
+  std::int32_t sortField_ = -1;
+  int sortDirection_ = 0;
 };
 
 }  // namespace tessaly
