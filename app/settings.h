@@ -105,6 +105,8 @@ struct Settings {
 
   // Set by whatever changes a value that is written only when changed.
   bool changed = false;
+
+  bool operator==(const Settings&) const = default;
 };
 
 }  // namespace tessaly
