@@ -11,6 +11,10 @@ trap 'rm -f "$log"' EXIT
 
 echo "== Build and test =="
 scripts/build.sh
+# PostgreSQL and MariaDB for the SQL consumer tests, stopped again at exit.
+db_env="$(scripts/start-test-databases.sh)"
+eval "$db_env"
+trap 'rm -f "$log"; scripts/start-test-databases.sh stop' EXIT
 ctest --test-dir build --output-on-failure -j"$jobs" | tee -a "$log"
 
 echo "== Reader tests under ASan and UBSan =="

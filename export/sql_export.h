@@ -1,0 +1,21 @@
+// The "SQL-scripts" export formats: a file with the header comment, the CREATE TABLE
+// statement when it is asked for, and the INSERT statements, in the export code page.
+#pragma once
+
+#include "app/grid_model.h"
+#include "export/export_host.h"
+#include "export/export_types.h"
+
+namespace tessaly {
+
+// Writes the file of `job` (replacing an existing one): byte-order mark, header comment line
+// (or an empty line), CREATE TABLE and an empty line when createTableSQL is set, then the
+// INSERT statements, one per row or, with `multirow`, one for all rows.
+void ExportToSQL(ExportHost& host, const ExportJob& job, bool multirow);
+
+// The dispatcher's writers of ".SQL" (single-row) and ".MSQL" (multirow); SQL always
+// covers the data grid, whatever grid is given.
+void ExportToSqlScript(ExportHost& host, const ExportJob& job, const GridModel& grid);
+void ExportToMultirowSqlScript(ExportHost& host, const ExportJob& job, const GridModel& grid);
+
+}  // namespace tessaly

@@ -1,0 +1,85 @@
+#include "export/sql_inserts.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "app/table_document.h"
+#include "export/sql_create_table.h"
+#include "export/sql_literals.h"
+#include "export/sql_names.h"
+
+namespace tessaly {
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : ", ") + parts[i];
+  return out;
+}
+
+// The last grid row that holds a record: the grid shows one empty row for a table
+// without records, which must not become a row of NULLs.
+std::int32_t LastRecordRow(const ExportHost& host) {
+  const std::int32_t gridLast = host.DataGrid().RowCount() - 1;
+  return std::min(gridLast, host.Table().Page().Rows.Count());
+}
+
+}  // namespace
+
+void SqlTextSink::WriteLine(std::string_view text) {
+  text_ += text;
+  text_ += "\r\n";
+}
+
+void WriteInserts(const ExportHost& host, SqlLineSink& sink, const std::string& colList, bool multirow,
+                  const SqlRowRange& range) {
+  const GridModel& grid = host.DataGrid();
+  const Settings& settings = host.Config();
+  const std::int32_t lastRecord = LastRecordRow(host);
+  const std::int32_t first = std::max(range.firstRow, 1);
+  const std::int32_t last = range.lastRow < 0 ? lastRecord : std::min(range.lastRow, lastRecord);
+  if (last < first) return;
+
+  const std::vector<std::int32_t> columns = SqlColumns(host, colList);
+  std::vector<std::string> names;
+  std::vector<SqlColumnInfo> infos;
+  for (const std::int32_t column : columns) {
+    names.push_back(SqlColumnName(host, column));
+    infos.push_back(SqlColumnInfoOf(host.FieldOfColumn(column)));
+  }
+  const SqlLiteralStyle style{settings.sqlFormat, settings.csvSeparator, &host.RegionalSettings()};
+  const std::string table = SchemaPrefix(settings) + QuoteName(host.TableName(), settings);
+  auto writeHead = [&] {
+    sink.WriteLine("INSERT INTO " + table);
+    sink.WriteLine("  (" + Joined(names) + ")");
+    sink.WriteLine("VALUES");
+  };
+
+  // In multirow mode a value line ends with "," unless no row follows; the line waits
+  // until the next row is known.
+  std::optional<std::string> pending;
+  for (std::int32_t row = first; row <= last; ++row) {
+    if (host.RowMatches(row, range.rowExpression)) {
+      std::vector<std::string> values;
+      for (std::size_t i = 0; i < columns.size(); ++i)
+        values.push_back(ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style));
+      const std::string line = "  (" + Joined(values) + ")";
+      if (!multirow) {
+        writeHead();
+        sink.WriteLine(line + ";");
+      } else {
+        if (pending) sink.WriteLine(*pending + ",");
+        else writeHead();
+        pending = line;
+      }
+    }
+    if (row % 1000 == 999) sink.Checkpoint();
+    host.ShowProgress(row, lastRecord);
+    if (host.Cancelled()) break;
+  }
+  if (pending) sink.WriteLine(*pending + ";");
+}
+
+}  // namespace tessaly

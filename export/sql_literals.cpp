@@ -1,0 +1,229 @@
+#include "export/sql_literals.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "export/export_host.h"
+#include "export/iso_date.h"
+#include "export/sql_types.h"
+#include "reader/db_page.h"
+
+namespace tessaly {
+
+namespace {
+
+std::string Printed(const char* format, int a, int b, int c, int d = 0) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b, c, d);
+  return text;
+}
+
+// The parts a column's literal holds, by the column's type: a time column its time (a
+// midnight time reads as the day 1899-12-30 alone), a date column its date, a time stamp
+// its date and, unless it is midnight, its time. So no value is written as an empty or
+// partial literal the column refuses.
+DateTimeParts PartsFor(DateTimeParts parts, std::int32_t typeCode) {
+  if (typeCode == ftTime) {
+    if (!parts.hasTime) parts.time = {};
+    parts.hasDate = false;
+    parts.hasTime = true;
+  } else {
+    parts.hasDate = true;
+    if (typeCode == ftDate) parts.hasTime = false;
+  }
+  return parts;
+}
+
+std::string IsoDate(const CalendarDate& d) { return Printed("%.4d-%.2d-%.2d", d.year, d.month, d.day); }
+std::string IsoTime(const ClockTime& t) { return Printed("%.2d:%.2d:%.2d", t.hour, t.minute, t.second); }
+
+// "YYYY-MM-DD", "HH:NN:SS" or both, one space apart.
+std::string SqlDateTimeText(const DateTimeParts& p) {
+  std::string text = p.hasDate ? IsoDate(p.date) : std::string();
+  if (p.hasDate && p.hasTime) text += ' ';
+  if (p.hasTime) text += IsoTime(p.time);
+  return text;
+}
+
+std::string Quoted(const std::string& text, const SqlLiteralStyle& style) {
+  const char quote = StringQuote(style);
+  return quote + text + quote;
+}
+
+std::string OracleDate(const DateTimeParts& p) {
+  std::string value = Printed("%.4d/%.2d/%.2d", p.date.year, p.date.month, p.date.day);
+  std::string format = "YYYY/MM/DD";
+  if (p.hasTime) {
+    value += " " + IsoTime(p.time);
+    format += " HH24:MI:SS";
+  }
+  return "TO_DATE('" + value + "', '" + format + "')";
+}
+
+std::string PostgresDate(const DateTimeParts& p) {
+  std::string text = p.hasDate ? IsoDate(p.date) : std::string();
+  if (p.hasDate && p.hasTime) text += ' ';
+  if (p.hasTime) text += IsoTime(p.time) + Printed(".%.3d", p.time.millisecond, 0, 0);
+  return "'" + text + "'";
+}
+
+std::string DateLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
+  std::optional<DateTimeParts> read = ReadDateTimeText(text, *style.locale);
+  // Oracle reads an unreadable text as the zero date; elsewhere an empty string would be
+  // refused by the date column, so the value is NULL.
+  if (!read && style.dialect == SqlDialect::Oracle) read = DateTimeParts{};
+  if (!read) return "NULL";
+  const DateTimeParts parts = PartsFor(*read, column.typeCode);
+  switch (style.dialect) {
+    case SqlDialect::Oracle: return OracleDate(parts);
+    case SqlDialect::PostgreSql: return PostgresDate(parts);
+    case SqlDialect::MsSql:
+      if (parts.hasTime) return "{ts " + Quoted(SqlDateTimeText(parts), style) + "}";
+      return Quoted(SqlDateTimeText(parts), style);
+    default: return Quoted(SqlDateTimeText(parts), style);
+  }
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+// Bytes in PostgreSQL's escape format inside an E'' string, which reads its backslashes the
+// same way whatever standard_conforming_strings says: printable bytes stay, backslash and
+// quote and every other byte become \\ and three octal digits.
+std::string PostgresBytea(std::string_view bytes) {
+  std::string out = "E'";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b <= 126 && c != '\\' && c != '\'') {
+      out += c;
+    } else {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\\\%03o", b);
+      out += octal;
+    }
+  }
+  return out + "'::bytea";
+}
+
+// Binary data as bytes, never as text: a text literal would pass through the code page and
+// end at a NUL byte.
+std::optional<std::string> BinaryLiteral(std::string_view bytes, SqlDialect dialect) {
+  switch (dialect) {
+    case SqlDialect::PostgreSql: return PostgresBytea(bytes);
+    case SqlDialect::MySql:
+    case SqlDialect::MsSql: return "0x" + Hex(bytes);
+    case SqlDialect::Sql92:
+    case SqlDialect::InterbaseFirebird: return "X'" + Hex(bytes) + "'";
+    case SqlDialect::Oracle: return "HEXTORAW('" + Hex(bytes) + "')";
+    default: return std::nullopt;
+  }
+}
+
+std::string BooleanText(std::string_view text, SqlDialect dialect) {
+  const bool isTrue = text == "True";
+  switch (dialect) {
+    case SqlDialect::Oracle:
+    case SqlDialect::MsSql: return isTrue ? "T" : "F";
+    case SqlDialect::MySql:
+    case SqlDialect::InterbaseFirebird:
+    case SqlDialect::Db2: return isTrue ? "1" : "0";
+    default: return std::string(text);
+  }
+}
+
+// Digits with an optional sign, point and exponent: safe to write bare.
+bool LooksNumeric(std::string_view text) {
+  bool digit = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '-' && c != '+' && c != '.' && c != 'E' && c != 'e') return false;
+  }
+  return digit;
+}
+
+// The decimal separator becomes "." in every dialect (a comma decimal is no number in
+// any of them); a value that still holds the locale's separator is written as a string.
+std::string NumericLiteral(std::string text, const SqlLiteralStyle& style) {
+  const char separator = style.locale->decimalSeparator;
+  if (separator != '.') {
+    const std::size_t at = text.find(separator);
+    if (at != std::string::npos) text[at] = '.';
+  }
+  if (text.find(separator) == std::string::npos && LooksNumeric(text)) return text;
+  return StringLiteral(text, style);
+}
+
+}  // namespace
+
+SqlColumnInfo SqlColumnInfoOf(const TDBISAMFieldDef* field) {
+  if (field == nullptr) return {};
+  SqlColumnInfo info;
+  info.typeCode = field->FieldType;
+  if (IsDateFieldType(field->FieldType)) {
+    info.valueClass = SqlValueClass::Date;
+  } else if (field->FieldType == ftBlob) {
+    info.valueClass = IsMemoColumnKind(ColumnKindOf(*field)) ? SqlValueClass::Memo : SqlValueClass::Binary;
+  } else if (field->FieldType == ftBytes || field->FieldType == ftVarBytes) {
+    info.valueClass = SqlValueClass::Binary;
+  } else if (field->FieldType == ftBoolean) {
+    info.valueClass = SqlValueClass::Boolean;
+  } else if (IsNumericFieldType(field->FieldType)) {
+    info.valueClass = SqlValueClass::Numeric;
+  }
+  return info;
+}
+
+char StringQuote(const SqlLiteralStyle& style) {
+  const bool qualifierQuotes = style.dialect == SqlDialect::MySql || style.dialect == SqlDialect::MsAccess;
+  return qualifierQuotes && style.qualifier != 0 ? style.qualifier : '\'';
+}
+
+std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style) {
+  const char quote = StringQuote(style);
+  const bool backslashEscapes = style.dialect == SqlDialect::MySql;
+  std::string out(1, quote);
+  out.reserve(text.size() + 2);
+  for (const char c : text) {
+    if (c == quote) {
+      out += quote;
+      out += quote;
+    } else if (backslashEscapes && (c == '\\' || c == '\0' || c == '\r' || c == '\n' || c == '\t')) {
+      out += '\\';
+      out += c == '\\' ? '\\' : c == '\0' ? '0' : c == '\r' ? 'r' : c == '\n' ? 'n' : 't';
+    } else if (c != '\0') {
+      out += c;
+    }
+  }
+  return out + quote;
+}
+
+std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
+  if (text.empty()) return "NULL";
+  switch (column.valueClass) {
+    case SqlValueClass::Date:
+      if (style.dialect == SqlDialect::Oracle || style.dialect == SqlDialect::PostgreSql ||
+          style.dialect == SqlDialect::MySql || style.dialect == SqlDialect::MsSql ||
+          style.dialect == SqlDialect::Sql92)
+        return DateLiteral(text, column, style);
+      break;
+    case SqlValueClass::Binary:
+      if (auto literal = BinaryLiteral(text, style.dialect)) return *literal;
+      break;
+    case SqlValueClass::Boolean: return StringLiteral(BooleanText(text, style.dialect), style);
+    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), style);
+    case SqlValueClass::Memo:
+    case SqlValueClass::Text: break;
+  }
+  return StringLiteral(text, style);
+}
+
+}  // namespace tessaly

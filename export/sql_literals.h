@@ -1,0 +1,51 @@
+// Value literals of the INSERT statements: how one cell text is written in each dialect,
+// by what the column holds (number, Boolean, date, memo, binary data, text).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/locale.h"
+#include "app/settings.h"
+#include "reader/dbisam_format.h"
+
+namespace tessaly {
+
+enum class SqlValueClass : std::uint8_t {
+  Text,
+  Numeric,  // type codes 5-8, 12-14, 18, 19
+  Boolean,  // type code 4
+  Date,     // type codes 2, 10, 11
+  Memo,     // blobs of the memo and formatted-memo kinds
+  Binary,   // other blobs, and Bytes and VarBytes fields
+};
+
+struct SqlColumnInfo {
+  SqlValueClass valueClass = SqlValueClass::Text;
+  std::int32_t typeCode = ftString;
+};
+
+// What the values of a field are; a column without a field is text.
+SqlColumnInfo SqlColumnInfoOf(const TDBISAMFieldDef* field);
+
+struct SqlLiteralStyle {
+  SqlDialect dialect = SqlDialect::Sql92;
+  char qualifier = '"';  // the text qualifier (CSVSeparator), 0 for none
+  const Locale* locale = nullptr;
+};
+
+// The quote of string literals: the text qualifier for My SQL and MS Access, which read
+// double-quoted strings as strings; the single quote elsewhere, where a double-quoted token
+// is a name, and whenever no qualifier is set.
+char StringQuote(const SqlLiteralStyle& style);
+
+// A text as a string literal: quotes doubled; for My SQL backslash, NUL, CR, LF and TAB
+// escaped with a backslash (the server reads backslash escapes); NUL bytes, which no other
+// dialect's text type holds, left out.
+std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style);
+
+// The literal of one cell text; an empty text is NULL.
+std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style);
+
+}  // namespace tessaly

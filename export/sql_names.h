@@ -1,0 +1,35 @@
+// Names in generated SQL: which identifiers need quoting and how each dialect quotes them,
+// the optional schema prefix and the header comment of SQL files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/settings.h"
+
+namespace tessaly {
+
+// Reserved words, each followed by a comma; names are looked up as a substring of it.
+extern const std::string_view kSqlReservedWords;
+
+// True when the name must be quoted: it holds a space, ".", "%" or "#", starts with a digit,
+// or its lower-case form followed by a comma occurs anywhere in kSqlReservedWords.
+bool NeedsQuoting(std::string_view name);
+
+// The quote character identifiers get in the dialects that quote with one character: the
+// text qualifier, or the double quote when no qualifier is set.
+char IdentifierQuote(char qualifier);
+
+// The name as written into SQL: unchanged, or [name] (MS SQL, MS Access), `name` (My SQL),
+// qualifier + name + qualifier (every other dialect).
+std::string QuoteName(std::string_view name, SqlDialect dialect, char qualifier);
+std::string QuoteName(std::string_view name, const Settings& settings);
+
+// DBSchemaToSQLExport + "." when AddDBSchemaToSQLExport is set and the schema is not empty.
+std::string SchemaPrefix(const Settings& settings);
+
+// "/* " + HeaderToExport + " */" + CR LF when AddHeaderToExport is set, otherwise empty. A
+// "*/" inside the header text would end the comment early, so it is written as "* /".
+std::string HeaderComment(const Settings& settings);
+
+}  // namespace tessaly

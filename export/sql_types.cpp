@@ -1,0 +1,93 @@
+#include "export/sql_types.h"
+
+#include <array>
+
+#include "export/export_host.h"
+#include "reader/db_page.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr std::size_t kDialects = 8;
+using DialectTypes = std::array<const char*, kDialects>;
+
+// Rows: kinds 1 to 17. Columns: SQL-92, Oracle, MS SQL, PostgreSQL, My SQL,
+// Interbase/Firebird, DB2, MS Access.
+// Money keeps the currency's four decimals and its 64-bit range (PostgreSQL's MONEY takes
+// only texts of the server's monetary locale and rounds to cents); My SQL's float is DOUBLE
+// (DECIMAL(20) drops every fraction), its blobs LONGBLOB (LARGEBLOB is no type there) and
+// its memos LONGTEXT (TEXT holds 64 KB). BCD values are read as currency (four decimals);
+// a bare DECIMAL has no decimals outside PostgreSQL and SQL-92.
+constexpr std::array<DialectTypes, 17> kTypes = {{
+    {"CHAR(%s)", "VARCHAR2(%s)", "VARCHAR(%s)", "VARCHAR(%s)", "VARCHAR(%s)", "CHAR(%s)", "CHAR(%s)", "VARCHAR(%s)"},
+    {"DATE", "DATE", "DATETIME", "DATE", "DATE", "DATE", "DATE", "DATETIME"},
+    {"SMALLINT", "INTEGER", "INTEGER", "SMALLINT", "INT", "SMALLINT", "SMALLINT", "INTEGER"},
+    {"INTEGER", "INTEGER", "INTEGER", "INTEGER", "INT", "INTEGER", "INTEGER", "INTEGER"},
+    {"CURRENCY", "NUMBER", "MONEY", "NUMERIC(19,4)", "DECIMAL(19,4)", "NUMERIC(18,4)", "NUMERIC(18,4)", "MONEY"},
+    {"NUMBER", "NUMBER", "DECIMAL(18, 8)", "DECIMAL", "DOUBLE", "NUMBER", "NUMBER", "NUMBER"},
+    {"BOOLEAN", "CHAR(1)", "CHAR(1)", "BOOLEAN", "TINYINT(1)", "NUMERIC(1)", "NUMERIC(1)", "LOGICAL"},
+    {"MEMO", "CLOB", "VARCHAR(MAX)", "TEXT", "LONGTEXT", "BLOB", "LONG VARCHAR", "MEMO"},
+    {"BLOB", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARGRAPHIC", "BLOB"},
+    {"Formated MEMO", "CLOB", "VARCHAR(MAX)", "TEXT", "LONGTEXT", "BLOB", "LONG VARCHAR", "MEMO"},
+    {"OLE", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARCHAR", "BLOB"},
+    {"Graphic", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARGRAPHIC", "IMAGE"},
+    {"TIME", "DATE", "DATETIME", "Time", "TIME", "DATE", "TIME", "DATETIME"},
+    {"DATE", "DATE", "DATETIME", "TimeStamp", "DATETIME", "DATE", "DATETIME", "DATETIME"},
+    {"AutoInc", "INTEGER", "[bigint] IDENTITY(1, 1) NOT NULL", "SERIAL", "INT", "INTEGER", "NUMERIC(1,0)", "IDENTITY"},
+    {"DECIMAL", "DECIMAL(19,4)", "DECIMAL(19,4)", "DECIMAL", "DECIMAL(19,4)", "DECIMAL(18,4)", "DECIMAL(19,4)",
+     "DECIMAL(19,4)"},
+    {"BYTES", "BLOB", "VARBINARY(MAX)", "BYTEA", "BLOB", "BLOB", "LONG VARCHAR", "BLOB"},
+}};
+
+// Unsigned and 64-bit integers overflow the signed 16- and 32-bit columns of their kinds;
+// PostgreSQL and My SQL get a type that holds every value (My SQL's INT is 32-bit too).
+const char* WideIntegerType(std::int32_t typeCode, SqlDialect dialect) {
+  if (dialect == SqlDialect::PostgreSql) {
+    if (typeCode == ftUnsignedShortInteger) return "INTEGER";
+    if (typeCode == ftUnsignedInteger || typeCode == ftLargeInteger) return "BIGINT";
+    if (typeCode == ftUnsignedLargeInteger) return "NUMERIC(20)";
+  }
+  if (dialect == SqlDialect::MySql) {
+    if (typeCode == ftUnsignedInteger) return "INT UNSIGNED";
+    if (typeCode == ftLargeInteger) return "BIGINT";
+    if (typeCode == ftUnsignedLargeInteger) return "BIGINT UNSIGNED";
+  }
+  return nullptr;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect) {
+  const std::size_t row = (kind >= 1 && kind <= 17) ? static_cast<std::size_t>(kind - 1) : 0;
+  const auto column = static_cast<std::size_t>(dialect);
+  return column < kDialects ? kTypes[row][column] : kTypes[row][0];
+}
+
+std::int32_t ColumnKindOf(const TDBISAMFieldDef& field) {
+  return ColumnKind(field.FieldType, SubtypePosition(field.SubType));
+}
+
+std::string SqlColumnType(const TDBISAMFieldDef& field, SqlDialect dialect) {
+  const std::int32_t kind = ColumnKindOf(field);
+  if (kind == 3 || kind == 4) {
+    if (const char* wide = WideIntegerType(field.FieldType, dialect)) return wide;
+  }
+  std::string size;
+  if (IsNumericFieldType(field.FieldType)) {
+    if (field.Decimals != 0) size = std::to_string(field.Decimals);
+  } else if (field.Size > 0) {
+    size = std::to_string(field.Size);
+  }
+  std::string type = ReplaceAll(SqlTypePattern(kind, dialect), "%s", size);
+  if (size.empty()) type = ReplaceAll(type, "()", "");
+  return type;
+}
+
+}  // namespace tessaly

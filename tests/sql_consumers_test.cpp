@@ -1,0 +1,409 @@
+// The SQL dump loaded into real databases: the "PostgreSQL" dialect into a PostgreSQL
+// server, "My SQL" into MariaDB and "standard SQL-92" into SQLite, through their command-line
+// clients. Every row is read back and compared with the table's values: texts byte for byte
+// (quotes, backslashes, CR LF, 8-bit characters), numbers, dates and times, Booleans, NULLs,
+// memos and binary blobs with every byte value.
+//
+// The servers come from scripts/start-test-databases.sh (TESSALY_PG_URI, TESSALY_MYSQL_*);
+// without them these tests skip, unless TESSALY_REQUIRE_DATABASES is set, as in CI.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#ifdef TESSALY_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/code_page.h"
+#include "export/sql_names.h"
+#include "app/table_document.h"
+#include "export/sql_export.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace tessaly {
+namespace {
+
+namespace fx = fixture;
+using testing::ScratchDir;
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error
+};
+
+CommandResult Run(const std::string& command) {
+  CommandResult result;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+  if (!pipe) return result;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) result.output.append(buffer.data(), n);
+  const int status = pclose(pipe.release());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool HaveProgram(const std::string& name) { return Run("command -v " + name + " >/dev/null").exitCode == 0; }
+
+// ---- What the table holds and how a database gives it back -----------------------------
+
+// How a column is read back: texts and bytes as hex of their bytes (UTF-8 for texts),
+// integers as decimal text, fractions as numbers, dates and times in ISO form.
+enum class Readback { Text, Bytes, Integer, Fraction, Boolean, Date, Time, Stamp };
+
+struct Column {
+  fx::FieldSpec field;
+  Readback readback;
+};
+
+std::vector<Column> Columns() {
+  auto field = [](const char* name, int type, int subtype = 0, unsigned size = 0) {
+    return fx::MakeField(name, type, subtype, size);
+  };
+  return {{field("ID", fx::type::kInteger), Readback::Integer},
+          {field("Title", fx::type::kString, 0, 40), Readback::Text},
+          {field("Amount", fx::type::kFloat), Readback::Fraction},
+          {field("Price", fx::type::kFloat, fx::subtype::kMoney), Readback::Fraction},
+          {field("Qty", fx::type::kShort), Readback::Integer},
+          {field("Big", fx::type::kLargeInt), Readback::Integer},
+          {field("Flag", fx::type::kBoolean), Readback::Boolean},
+          {field("Born", fx::type::kDate), Readback::Date},
+          {field("At", fx::type::kTime), Readback::Time},  // a reserved word: quoted
+          {field("Stamp", fx::type::kTimeStamp), Readback::Stamp},
+          {field("Notes", fx::type::kBlob, fx::subtype::kMemo), Readback::Text},
+          {field("Data", fx::type::kBlob, fx::subtype::kBinary), Readback::Bytes},
+          {field("Bcd", fx::type::kBcd, 0, 12), Readback::Fraction},
+          {field("Raw", fx::type::kBytes, 0, 4), Readback::Bytes}};
+}
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+struct Row {
+  std::vector<fx::FixtureValue> values;
+  std::vector<std::string> expected;  // per column; "~NULL~" for NULL
+};
+
+const char* const kNull = "~NULL~";
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+std::string TextHex(const std::string& ansi) { return Hex(AnsiToUtf8(ansi)); }
+
+std::vector<Row> Rows() {
+  const std::string title1 = "O'Brien \"Q\" \\n C:\\x\\ \xe9\x80\xff";
+  const std::string title2 = "two\r\nlines\tand tab";
+  const std::string memo1 = "Memo with 'single' and \"double\" quotes,\r\nback\\slash, \\' and 8-bit: \xe4\xf6\xfc\xdf \x80 \x99";
+  const std::string blob2 = std::string("\x00\x5c\x27\x22\x80\xff\x00", 7);
+  const std::string raw1 = std::string("\x00\x5c\x27\xff", 4);
+  return {
+      {{std::int64_t{1}, fx::TextValue(title1), -1234.5678, 12.3456, std::int64_t{-7}, std::int64_t{9007199254740993},
+        true, fx::DateValue(1999, 12, 31), fx::TimeValue(23, 59, 58), fx::StampValue(2003, 1, 2, 4, 5, 6),
+        fx::BlobValue(memo1), fx::BlobValue(AllBytes()), fx::BcdValue("-98765.4321", 12, 4), raw1},
+       {"1", TextHex(title1), "-1234.5678", "12.3456", "-7", "9007199254740993", "True", "1999-12-31", "23:59:58",
+        "2003-01-02 04:05:06", TextHex(memo1), Hex(AllBytes()), "-98765.4321", Hex(raw1)}},
+      {{std::int64_t{2}, fx::TextValue(title2), 0.001, -0.01, std::int64_t{32767}, std::int64_t{-5}, false,
+        fx::DateValue(1776, 7, 4), fx::TimeValue(0, 0, 0), fx::StampValue(1899, 12, 30, 0, 0, 0),
+        fx::BlobValue("x"), fx::BlobValue(blob2), fx::BcdValue("0.5", 12, 4), fx::NullValue()},
+       {"2", TextHex(title2), "0.001", "-0.01", "32767", "-5", "False", "1776-07-04", "00:00:00", "1899-12-30 00:00:00",
+        TextHex("x"), Hex(blob2), "0.5", kNull}},
+      {{std::int64_t{3}},
+       {"3", kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull}},
+  };
+}
+
+// ---- The databases ---------------------------------------------------------------------
+
+class Database {
+ public:
+  virtual ~Database() = default;
+  virtual SqlDialect Dialect() const = 0;
+  // Empty when the database can be used, else why not.
+  virtual std::string Unavailable() const = 0;
+  virtual CommandResult Load(const std::string& script, ExportCodePage codePage) const = 0;
+  // One line per row: the values separated by "|". The SQL is read from a file, so it needs
+  // no shell quoting.
+  virtual CommandResult Query(const std::string& sqlFile) const = 0;
+  // The expression that reads a column back in the form `how` names, "~NULL~" for NULL.
+  virtual std::string Readback(const std::string& column, Readback how) const = 0;
+};
+
+class Postgres : public Database {
+ public:
+  SqlDialect Dialect() const override { return SqlDialect::PostgreSql; }
+  std::string Unavailable() const override {
+    if (Env("TESSALY_PG_URI").empty()) return "TESSALY_PG_URI is not set (scripts/start-test-databases.sh)";
+    if (!HaveProgram("psql")) return "psql is not installed";
+    const CommandResult ping = Run("psql -X -q -d '" + Env("TESSALY_PG_URI") + "' -c 'SELECT 1'");
+    return ping.exitCode == 0 ? "" : "PostgreSQL is not reachable: " + ping.output;
+  }
+  CommandResult Load(const std::string& script, ExportCodePage codePage) const override {
+    const char* encoding = codePage == ExportCodePage::Utf8 ? "UTF8" : "WIN1252";
+    return Run(std::string("PGCLIENTENCODING=") + encoding + " psql -X -q -v ON_ERROR_STOP=1 -d '" +
+               Env("TESSALY_PG_URI") + "' -f '" + script + "'");
+  }
+  CommandResult Query(const std::string& sqlFile) const override {
+    return Run("psql -X -q -A -t -F '|' -v ON_ERROR_STOP=1 -d '" + Env("TESSALY_PG_URI") + "' -f '" + sqlFile + "'");
+  }
+  std::string Readback(const std::string& c, enum Readback how) const override {
+    std::string e;
+    switch (how) {
+      case Readback::Text: e = "upper(encode(convert_to(" + c + ", 'UTF8'), 'hex'))"; break;
+      case Readback::Bytes: e = "upper(encode(" + c + ", 'hex'))"; break;
+      case Readback::Integer:
+      case Readback::Fraction: e = c + "::text"; break;
+      case Readback::Boolean: e = "CASE WHEN " + c + " THEN 'True' WHEN NOT " + c + " THEN 'False' END"; break;
+      case Readback::Date: e = "to_char(" + c + ", 'YYYY-MM-DD')"; break;
+      case Readback::Time: e = "to_char(" + c + ", 'HH24:MI:SS')"; break;
+      case Readback::Stamp: e = "to_char(" + c + ", 'YYYY-MM-DD HH24:MI:SS')"; break;
+    }
+    return "coalesce(" + e + ", '~NULL~')";
+  }
+};
+
+class MariaDb : public Database {
+ public:
+  SqlDialect Dialect() const override { return SqlDialect::MySql; }
+  std::string Unavailable() const override {
+    if (Env("TESSALY_MYSQL_HOST").empty()) return "TESSALY_MYSQL_HOST is not set (scripts/start-test-databases.sh)";
+    if (!HaveProgram("mariadb")) return "the mariadb client is not installed";
+    const CommandResult ping = Run(Client() + " -e 'SELECT 1'");
+    return ping.exitCode == 0 ? "" : "MariaDB is not reachable: " + ping.output;
+  }
+  CommandResult Load(const std::string& script, ExportCodePage codePage) const override {
+    // MariaDB's latin1 is Windows-1252.
+    const char* charset = codePage == ExportCodePage::Utf8 ? "utf8mb4" : "latin1";
+    return Run(Client() + " --default-character-set=" + charset + " < '" + script + "'");
+  }
+  CommandResult Query(const std::string& sqlFile) const override {
+    return Run(Client() + " --default-character-set=utf8mb4 -N -B < '" + sqlFile + "'");
+  }
+  std::string Readback(const std::string& c, enum Readback how) const override {
+    std::string e;
+    switch (how) {
+      case Readback::Text: e = "HEX(CONVERT(" + c + " USING utf8mb4))"; break;
+      case Readback::Bytes: e = "HEX(" + c + ")"; break;
+      case Readback::Integer:
+      case Readback::Fraction: e = "CAST(" + c + " AS CHAR)"; break;
+      case Readback::Boolean: e = "IF(" + c + " IS NULL, NULL, IF(" + c + ", 'True', 'False'))"; break;
+      case Readback::Date: e = "DATE_FORMAT(" + c + ", '%Y-%m-%d')"; break;
+      case Readback::Time: e = "TIME_FORMAT(" + c + ", '%H:%i:%s')"; break;
+      case Readback::Stamp: e = "DATE_FORMAT(" + c + ", '%Y-%m-%d %H:%i:%s')"; break;
+    }
+    return "IFNULL(" + e + ", '~NULL~')";
+  }
+
+ private:
+  static std::string Client() {
+    return "mariadb --no-defaults -h " + Env("TESSALY_MYSQL_HOST") + " -P " + Env("TESSALY_MYSQL_PORT") + " -u " +
+           Env("TESSALY_MYSQL_USER") + " -p" + Env("TESSALY_MYSQL_PASSWORD") + " " + Env("TESSALY_MYSQL_DATABASE");
+  }
+};
+
+#ifdef TESSALY_HAVE_SQLITE3
+// SQLite through its library: the sqlite3 shell drops the CR before each line end of its
+// input, CR LF inside string literals included, so the script is run as a whole instead.
+class Sqlite : public Database {
+ public:
+  explicit Sqlite(std::string file) : file_(std::move(file)) {}
+  SqlDialect Dialect() const override { return SqlDialect::Sql92; }
+  std::string Unavailable() const override { return ""; }
+  CommandResult Load(const std::string& script, ExportCodePage) const override {
+    std::string sql = testing::ReadWholeFile(script);
+    if (sql.rfind("\xef\xbb\xbf", 0) == 0) sql.erase(0, 3);  // the shell skips the mark; the library does not
+    return Execute(sql);
+  }
+  CommandResult Query(const std::string& sqlFile) const override { return Execute(testing::ReadWholeFile(sqlFile)); }
+  std::string Readback(const std::string& c, enum Readback how) const override {
+    // Texts are stored as the script's UTF-8, so hex() shows their bytes; dates are ISO
+    // texts that SQLite's date functions read.
+    std::string e = c;
+    if (how == Readback::Text || how == Readback::Bytes) e = "hex(" + c + ")";
+    if (how == Readback::Date) e = "date(" + c + ")";
+    if (how == Readback::Time) e = "time(" + c + ")";
+    if (how == Readback::Stamp) e = "strftime('%Y-%m-%d %H:%M:%S', " + c + ")";
+    return "CASE WHEN " + c + " IS NULL THEN '~NULL~' ELSE " + e + " END";
+  }
+
+ private:
+  CommandResult Execute(const std::string& sql) const {
+    CommandResult result;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file_.c_str(), &db) != SQLITE_OK) {
+      result.output = db ? sqlite3_errmsg(db) : "cannot open";
+      sqlite3_close(db);
+      return result;
+    }
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), &Sqlite::AddRow, &result.output, &error);
+    if (error != nullptr) {
+      result.output += error;
+      sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    result.exitCode = rc == SQLITE_OK ? 0 : 1;
+    return result;
+  }
+  static int AddRow(void* out, int count, char** values, char**) {
+    auto& text = *static_cast<std::string*>(out);
+    for (int i = 0; i < count; ++i) text += (i ? "|" : "") + std::string(values[i] ? values[i] : "");
+    text += "\n";
+    return 0;
+  }
+
+  std::string file_;
+};
+#else
+class Sqlite : public Database {
+ public:
+  explicit Sqlite(std::string) {}
+  SqlDialect Dialect() const override { return SqlDialect::Sql92; }
+  std::string Unavailable() const override { return "built without the SQLite library (libsqlite3-dev)"; }
+  CommandResult Load(const std::string&, ExportCodePage) const override { return {}; }
+  CommandResult Query(const std::string&) const override { return {}; }
+  std::string Readback(const std::string&, enum Readback) const override { return {}; }
+};
+#endif
+
+// ---- The test --------------------------------------------------------------------------
+
+struct ConsumerCase {
+  const char* label;
+  SqlDialect dialect;
+  ExportCodePage codePage;
+  bool multirow;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+class SqlConsumers : public ::testing::TestWithParam<ConsumerCase> {
+ protected:
+  void SetUp() override {
+    const ConsumerCase& c = GetParam();
+    if (c.dialect == SqlDialect::PostgreSql) db_ = std::make_unique<Postgres>();
+    if (c.dialect == SqlDialect::MySql) db_ = std::make_unique<MariaDb>();
+    if (c.dialect == SqlDialect::Sql92) db_ = std::make_unique<Sqlite>((dir_ / "consumer.sqlite").string());
+    const std::string why = db_->Unavailable();
+    if (!why.empty()) {
+      if (!Env("TESSALY_REQUIRE_DATABASES").empty()) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+  }
+
+  // A name of its own per test run, so parallel and repeated runs do not meet.
+  static std::string TableName() {
+    static int counter = 0;
+    return "consumer_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  }
+
+  std::unique_ptr<Database> db_;
+  ScratchDir dir_;
+};
+
+TEST_P(SqlConsumers, RowsReadBackAsTheTableHoldsThem) {
+  const ConsumerCase& c = GetParam();
+  const std::vector<Column> columns = Columns();
+  const std::vector<Row> rows = Rows();
+  const std::string table = TableName();
+  fx::TableSpec spec;
+  for (const Column& column : columns) spec.fields.push_back(column.field);
+  {
+    fx::TableWriter writer(dir_ / (table + ".dat"), spec);
+    for (const Row& row : rows) writer.AppendRecord(row.values);
+    writer.Finish();
+  }
+  Locale locale;
+  TableDocument document(locale);
+  const auto error = document.Load((dir_ / (table + ".dat")).string(), LoadOptions{});
+  ASSERT_FALSE(error.has_value()) << *error;
+
+  Settings settings;
+  settings.sqlFormat = c.dialect;
+  settings.exportCodePage = c.codePage;
+  ExportHost host(document, settings, locale);
+  ExportJob job;
+  job.fileName = (dir_ / "dump.sql").string();
+  ExportToSQL(host, job, c.multirow);
+
+  const CommandResult load = db_->Load(job.fileName, c.codePage);
+  ASSERT_EQ(load.exitCode, 0) << load.output;
+
+  std::string select = "SELECT ";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    select += (i ? ", " : "") + db_->Readback(QuoteName(columns[i].field.name, settings), columns[i].readback);
+  select += " FROM " + table + " ORDER BY ID;\n";
+  if (c.dialect == SqlDialect::MySql) select = "SELECT CONCAT_WS('|', " + select.substr(7);
+  if (c.dialect == SqlDialect::MySql) select.insert(select.find(" FROM "), ")");
+  const std::string queryFile = (dir_ / "query.sql").string();
+  testing::WriteWholeFile(queryFile, select);
+  const CommandResult read = db_->Query(queryFile);
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  testing::WriteWholeFile(queryFile, "DROP TABLE " + table + ";\n");
+  db_->Query(queryFile);
+
+  std::string output = read.output;
+  if (!output.empty() && output.back() == '\n') output.pop_back();
+  const std::vector<std::string> lines = Split(output, '\n');
+  ASSERT_EQ(lines.size(), rows.size()) << read.output;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string> got = Split(lines[r], '|');
+    ASSERT_EQ(got.size(), columns.size()) << lines[r];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(r + 1) + ", column " + columns[i].field.name);
+      const std::string& want = rows[r].expected[i];
+      if (columns[i].readback == Readback::Fraction && want != kNull && got[i] != kNull) {
+        EXPECT_DOUBLE_EQ(std::stod(got[i]), std::stod(want));
+      } else {
+        EXPECT_EQ(got[i], want);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, SqlConsumers,
+    ::testing::Values(ConsumerCase{"PostgreSql", SqlDialect::PostgreSql, ExportCodePage::Utf8, false},
+                      ConsumerCase{"PostgreSqlMultirow", SqlDialect::PostgreSql, ExportCodePage::Utf8, true},
+                      ConsumerCase{"PostgreSqlAnsi", SqlDialect::PostgreSql, ExportCodePage::Ansi, false},
+                      ConsumerCase{"MariaDb", SqlDialect::MySql, ExportCodePage::Utf8, false},
+                      ConsumerCase{"MariaDbMultirow", SqlDialect::MySql, ExportCodePage::Utf8, true},
+                      ConsumerCase{"MariaDbAnsi", SqlDialect::MySql, ExportCodePage::Ansi, false},
+                      ConsumerCase{"Sqlite", SqlDialect::Sql92, ExportCodePage::Utf8, false},
+                      ConsumerCase{"SqliteMultirow", SqlDialect::Sql92, ExportCodePage::Utf8, true}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,379 @@
+// SQL generation: quoting of names, column types, the value literal of every dialect, the
+// CREATE TABLE statement, the INSERT dump (single-row and multirow, ranges, filters,
+// cancel) and the file in each code page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/table_document.h"
+#include "export/code_page_output.h"
+#include "export/sql_create_table.h"
+#include "export/sql_export.h"
+#include "export/sql_inserts.h"
+#include "export/sql_literals.h"
+#include "export/sql_names.h"
+#include "export/sql_types.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace tessaly {
+namespace {
+
+namespace fx = fixture;
+using testing::ReadWholeFile;
+using testing::ScratchDir;
+
+Locale German() {
+  Locale locale;
+  locale.decimalSeparator = ',';
+  locale.SetShortDatePattern("%d.%m.%Y");
+  locale.longTimePattern = "%H:%M:%S";
+  return locale;
+}
+
+// ---- Names ---------------------------------------------------------------------------
+
+struct NameCase {
+  const char* label;
+  const char* name;
+  SqlDialect dialect;
+  char qualifier;
+  const char* expected;
+};
+
+class QuoteNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(QuoteNames, AsTheDialectQuotes) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(QuoteName(c.name, c.dialect, c.qualifier), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteNames,
+    ::testing::Values(NameCase{"ReservedWord", "Order", SqlDialect::Sql92, '"', "\"Order\""},
+                      NameCase{"TailOfAReservedWord", "te", SqlDialect::Sql92, '"', "\"te\""},
+                      NameCase{"LetterEndingAWord", "T", SqlDialect::Sql92, '"', "\"T\""},
+                      NameCase{"PlainName", "Name2", SqlDialect::Sql92, '"', "Name2"},
+                      NameCase{"LeadingDigitMsSql", "2nd value", SqlDialect::MsSql, '"', "[2nd value]"},
+                      NameCase{"MsAccessBrackets", "Date", SqlDialect::MsAccess, '"', "[Date]"},
+                      NameCase{"MySqlBackticks", "Order", SqlDialect::MySql, '"', "`Order`"},
+                      NameCase{"PostgresQualifier", "user", SqlDialect::PostgreSql, '"', "\"user\""},
+                      NameCase{"OwnQualifier", "a.b", SqlDialect::Oracle, '\'', "'a.b'"},
+                      NameCase{"NoQualifierUsesDoubleQuote", "x y", SqlDialect::Db2, 0, "\"x y\""},
+                      NameCase{"Percent", "rate%", SqlDialect::InterbaseFirebird, '"', "\"rate%\""},
+                      NameCase{"Hash", "No#", SqlDialect::Sql92, '"', "\"No#\""},
+                      NameCase{"LastWordOfTheList", "HEIGHT", SqlDialect::Sql92, '"', "\"HEIGHT\""},
+                      NameCase{"NotAWordPrefix", "orders", SqlDialect::Sql92, '"', "orders"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(ReservedWords, ListHas321Words) {
+  EXPECT_EQ(std::count(kSqlReservedWords.begin(), kSqlReservedWords.end(), ','), 321);
+  EXPECT_EQ(kSqlReservedWords.substr(0, 9), "absolute,");
+  EXPECT_EQ(kSqlReservedWords.substr(kSqlReservedWords.size() - 7), "height,");
+}
+
+TEST(SqlHeader, SchemaPrefixAndHeaderComment) {
+  Settings settings;
+  EXPECT_EQ(SchemaPrefix(settings), "");
+  settings.addDBSchemaToSQLExport = true;
+  EXPECT_EQ(SchemaPrefix(settings), "[dbo].");
+  settings.dbSchemaToSQLExport = "";
+  EXPECT_EQ(SchemaPrefix(settings), "");
+  settings.headerToExport = "made here";
+  EXPECT_EQ(HeaderComment(settings), "/* made here */\r\n");
+  settings.headerToExport = "a */ b";  // would end the comment early
+  EXPECT_EQ(HeaderComment(settings), "/* a * / b */\r\n");
+  settings.addHeaderToExport = false;
+  EXPECT_EQ(HeaderComment(settings), "");
+}
+
+// ---- Column types --------------------------------------------------------------------
+
+TDBISAMFieldDef Field(int type, int subtype = 0, int size = 0, int decimals = 0) {
+  TDBISAMFieldDef def;
+  def.FieldType = static_cast<std::uint8_t>(type);
+  def.SubType = static_cast<std::uint8_t>(subtype);
+  def.Size = static_cast<std::uint16_t>(size);
+  def.Decimals = static_cast<std::uint8_t>(decimals);
+  return def;
+}
+
+struct TypeCase {
+  const char* label;
+  TDBISAMFieldDef field;
+  SqlDialect dialect;
+  const char* expected;
+};
+
+class ColumnTypes : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(ColumnTypes, TypeText) { EXPECT_EQ(SqlColumnType(GetParam().field, GetParam().dialect), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnTypes,
+    ::testing::Values(TypeCase{"StringSized", Field(ftString, 0, 20), SqlDialect::Sql92, "CHAR(20)"},
+                      TypeCase{"StringWithoutLength", Field(ftString, 0, 0), SqlDialect::Sql92, "CHAR"},
+                      TypeCase{"OracleString", Field(ftString, 0, 5), SqlDialect::Oracle, "VARCHAR2(5)"},
+                      TypeCase{"ShortSql92", Field(ftShortInteger), SqlDialect::Sql92, "SMALLINT"},
+                      TypeCase{"MoneyMsSql", Field(ftFloat, 21), SqlDialect::MsSql, "MONEY"},
+                      TypeCase{"MoneyPostgres", Field(ftFloat, 21), SqlDialect::PostgreSql, "NUMERIC(19,4)"},
+                      TypeCase{"MoneyMySql", Field(ftFloat, 21), SqlDialect::MySql, "DECIMAL(19,4)"},
+                      TypeCase{"FloatMySql", Field(ftFloat, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
+                      TypeCase{"FloatMsSql", Field(ftDouble), SqlDialect::MsSql, "DECIMAL(18, 8)"},
+                      TypeCase{"MemoPostgres", Field(ftBlob, 22), SqlDialect::PostgreSql, "TEXT"},
+                      TypeCase{"MemoMySql", Field(ftBlob, 22), SqlDialect::MySql, "LONGTEXT"},
+                      TypeCase{"BlobMySql", Field(ftBlob, 23), SqlDialect::MySql, "LONGBLOB"},
+                      TypeCase{"GraphicAccess", Field(ftBlob, 26), SqlDialect::MsAccess, "IMAGE"},
+                      TypeCase{"FormattedMemoSql92", Field(ftBlob, 24), SqlDialect::Sql92, "Formated MEMO"},
+                      TypeCase{"AutoIncMsSql", Field(ftInteger, 29), SqlDialect::MsSql,
+                               "[bigint] IDENTITY(1, 1) NOT NULL"},
+                      TypeCase{"AutoIncPostgres", Field(ftInteger, 29), SqlDialect::PostgreSql, "SERIAL"},
+                      TypeCase{"TimeStampPostgres", Field(ftTimeStamp), SqlDialect::PostgreSql, "TimeStamp"},
+                      TypeCase{"BooleanMySql", Field(ftBoolean, 0, 2), SqlDialect::MySql, "TINYINT(1)"},
+                      TypeCase{"BytesSql92", Field(ftBytes, 0, 8), SqlDialect::Sql92, "BYTES"},
+                      TypeCase{"LargeIntPostgres", Field(ftLargeInteger), SqlDialect::PostgreSql, "BIGINT"},
+                      TypeCase{"UnsignedLargeMySql", Field(ftUnsignedLargeInteger), SqlDialect::MySql,
+                               "BIGINT UNSIGNED"},
+                      TypeCase{"UnsignedShortPostgres", Field(ftUnsignedShortInteger), SqlDialect::PostgreSql,
+                               "INTEGER"},
+                      TypeCase{"LargeIntDb2", Field(ftLargeInteger), SqlDialect::Db2, "INTEGER"},
+                      TypeCase{"UnknownTypeIsString", Field(16, 0, 4), SqlDialect::MySql, "VARCHAR(4)"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+// ---- Value literals ------------------------------------------------------------------
+
+struct LiteralCase {
+  const char* label;
+  SqlDialect dialect;
+  SqlValueClass valueClass;
+  int typeCode;
+  const char* text;
+  const char* expected;
+  std::size_t textSize = 0;  // for texts with NUL bytes
+};
+
+class ValueLiterals : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(ValueLiterals, InTheDialect) {
+  const LiteralCase& c = GetParam();
+  const Locale locale;
+  const SqlLiteralStyle style{c.dialect, '"', &locale};
+  const std::string_view text = c.textSize ? std::string_view(c.text, c.textSize) : std::string_view(c.text);
+  EXPECT_EQ(ValueLiteral(text, SqlColumnInfo{c.valueClass, c.typeCode}, style), c.expected);
+}
+
+using V = SqlValueClass;
+using D = SqlDialect;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueLiterals,
+    ::testing::Values(
+        LiteralCase{"EmptyIsNull", D::PostgreSql, V::Text, ftString, "", "NULL"},
+        LiteralCase{"EmptyDateIsNull", D::Oracle, V::Date, ftDate, "", "NULL"},
+        // Strings: the single quote where a double-quoted token is a name.
+        LiteralCase{"Sql92String", D::Sql92, V::Text, ftString, "it's \"x\"", "'it''s \"x\"'"},
+        LiteralCase{"OracleString", D::Oracle, V::Text, ftString, "a'b", "'a''b'"},
+        LiteralCase{"PostgresBackslashStays", D::PostgreSql, V::Text, ftString, "C:\\x", "'C:\\x'"},
+        LiteralCase{"MsSqlString", D::MsSql, V::Text, ftString, "a\"b", "'a\"b'"},
+        LiteralCase{"MySqlQualifierQuote", D::MySql, V::Text, ftString, "a\"b'c", "\"a\"\"b'c\""},
+        LiteralCase{"MySqlEscapes", D::MySql, V::Text, ftString, "a\\b\r\n\tc", "\"a\\\\b\\r\\n\\tc\""},
+        LiteralCase{"MySqlNul", D::MySql, V::Memo, ftBlob, "a\0b", "\"a\\0b\"", 3},
+        LiteralCase{"AccessQualifierQuote", D::MsAccess, V::Text, ftString, "x", "\"x\""},
+        LiteralCase{"NulDroppedElsewhere", D::PostgreSql, V::Memo, ftBlob, "a\0b", "'ab'", 3},
+        LiteralCase{"EightBitKept", D::Sql92, V::Text, ftString, "caf\xe9", "'caf\xe9'"},
+        // Numbers.
+        LiteralCase{"IntegerBare", D::PostgreSql, V::Numeric, ftInteger, "-42", "-42"},
+        LiteralCase{"FractionQuoted", D::Sql92, V::Numeric, ftFloat, "-1.5", "'-1.5'"},
+        LiteralCase{"ExponentBare", D::MySql, V::Numeric, ftFloat, "1E20", "1E20"},
+        LiteralCase{"ErrorTextQuoted", D::Oracle, V::Numeric, ftFloat, "#error#", "'#error#'"},
+        // Booleans.
+        LiteralCase{"OracleTrue", D::Oracle, V::Boolean, ftBoolean, "True", "'T'"},
+        LiteralCase{"MsSqlFalse", D::MsSql, V::Boolean, ftBoolean, "False", "'F'"},
+        LiteralCase{"MySqlTrue", D::MySql, V::Boolean, ftBoolean, "True", "\"1\""},
+        LiteralCase{"FirebirdFalse", D::InterbaseFirebird, V::Boolean, ftBoolean, "False", "'0'"},
+        LiteralCase{"Db2True", D::Db2, V::Boolean, ftBoolean, "True", "'1'"},
+        LiteralCase{"PostgresKeepsText", D::PostgreSql, V::Boolean, ftBoolean, "True", "'True'"},
+        // Dates (US locale texts).
+        LiteralCase{"OracleDate", D::Oracle, V::Date, ftDate, "12/31/1999", "TO_DATE('1999/12/31', 'YYYY/MM/DD')"},
+        LiteralCase{"OracleStamp", D::Oracle, V::Date, ftTimeStamp, "12/31/1999 11:59:58 PM",
+                    "TO_DATE('1999/12/31 23:59:58', 'YYYY/MM/DD HH24:MI:SS')"},
+        LiteralCase{"OracleUnreadableIsZeroDate", D::Oracle, V::Date, ftDate, "soon",
+                    "TO_DATE('1899/12/30', 'YYYY/MM/DD')"},
+        LiteralCase{"PostgresStamp", D::PostgreSql, V::Date, ftTimeStamp, "01/02/2003 04:05:06 AM",
+                    "'2003-01-02 04:05:06.000'"},
+        LiteralCase{"PostgresTime", D::PostgreSql, V::Date, ftTime, "12:30:00 PM", "'12:30:00.000'"},
+        LiteralCase{"PostgresMidnightTime", D::PostgreSql, V::Date, ftTime, "12/30/1899", "'00:00:00.000'"},
+        LiteralCase{"PostgresUnreadableIsNull", D::PostgreSql, V::Date, ftDate, "13/45/2000", "NULL"},
+        LiteralCase{"MySqlDate", D::MySql, V::Date, ftDate, "02/29/2000", "\"2000-02-29\""},
+        LiteralCase{"MySqlStamp", D::MySql, V::Date, ftTimeStamp, "02/29/2000 12:00:01 AM",
+                    "\"2000-02-29 00:00:01\""},
+        LiteralCase{"MySqlDayZeroIsADate", D::MySql, V::Date, ftDate, "12/30/1899", "\"1899-12-30\""},
+        LiteralCase{"MsSqlStamp", D::MsSql, V::Date, ftTimeStamp, "02/29/2000 01:02:03 PM",
+                    "{ts '2000-02-29 13:02:03'}"},
+        LiteralCase{"MsSqlDate", D::MsSql, V::Date, ftDate, "02/29/2000", "'2000-02-29'"},
+        LiteralCase{"Sql92Iso", D::Sql92, V::Date, ftTimeStamp, "07/04/1776 09:00:00 AM", "'1776-07-04 09:00:00'"},
+        LiteralCase{"Db2KeepsText", D::Db2, V::Date, ftDate, "07/04/1776", "'07/04/1776'"},
+        LiteralCase{"BeforeDayZero", D::PostgreSql, V::Date, ftTimeStamp, "12/29/1899 06:00:00 AM",
+                    "'1899-12-29 06:00:00.000'"},
+        // Binary data.
+        LiteralCase{"PostgresBytea", D::PostgreSql, V::Binary, ftBlob, "A\\'\"\x01\xff",
+                    "E'A\\\\134\\\\047\"\\\\001\\\\377'::bytea"},
+        LiteralCase{"MySqlHex", D::MySql, V::Binary, ftBlob, "\0\x5c\x27\xff", "0x005C27FF", 4},
+        LiteralCase{"MsSqlHex", D::MsSql, V::Binary, ftBlob, "\x22\x80", "0x2280"},
+        LiteralCase{"Sql92Hex", D::Sql92, V::Binary, ftBytes, "\x01\x02", "X'0102'"},
+        LiteralCase{"FirebirdHex", D::InterbaseFirebird, V::Binary, ftBlob, "\xab", "X'AB'"},
+        LiteralCase{"OracleHex", D::Oracle, V::Binary, ftBlob, "\xab", "HEXTORAW('AB')"},
+        LiteralCase{"AccessKeepsText", D::MsAccess, V::Binary, ftBlob, "ab", "\"ab\""},
+        LiteralCase{"PostgresMemoIsText", D::PostgreSql, V::Memo, ftBlob, "a\r\nb", "'a\r\nb'"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(ValueLiteralsInCommaLocale, DecimalCommaBecomesPointInEveryDialect) {
+  const Locale german = German();
+  const SqlColumnInfo number{SqlValueClass::Numeric, ftFloat};
+  for (const SqlDialect dialect : {D::Sql92, D::PostgreSql, D::MySql, D::Oracle}) {
+    const SqlLiteralStyle style{dialect, '"', &german};
+    EXPECT_EQ(ValueLiteral("-1,25", number, style), "-1.25");
+    EXPECT_EQ(ValueLiteral("7", number, style), "7");
+  }
+  const SqlLiteralStyle pg{D::PostgreSql, '"', &german};
+  EXPECT_EQ(ValueLiteral("31.12.1999 23:59:58", SqlColumnInfo{SqlValueClass::Date, ftTimeStamp}, pg),
+            "'1999-12-31 23:59:58.000'");
+}
+
+TEST(ValueLiteralsWithoutQualifier, StringsUseTheSingleQuote) {
+  const Locale locale;
+  const SqlLiteralStyle style{D::MySql, 0, &locale};
+  EXPECT_EQ(ValueLiteral("a'b", SqlColumnInfo{}, style), "'a''b'");
+}
+
+// ---- Statements over a table -----------------------------------------------------------
+
+class SqlTable : public ::testing::Test {
+ protected:
+  // people: FirstName string(20), Years short; rows Anna 30, Bert (no age), Cleo 7.
+  void Write(const std::vector<std::vector<fx::FixtureValue>>& rows, const std::string& name = "people") {
+    fx::TableSpec spec;
+    spec.fields = {fx::MakeField("FirstName", fx::type::kString, fx::subtype::kNone, 20),
+                   fx::MakeField("Years", fx::type::kShort)};
+    {
+      fx::TableWriter writer(dir_ / (name + ".dat"), spec);
+      for (const auto& row : rows) writer.AppendRecord(row);
+      writer.Finish();
+    }
+    const auto error = document_.Load((dir_ / (name + ".dat")).string(), LoadOptions{});
+    ASSERT_FALSE(error.has_value()) << *error;
+  }
+  void WriteThree() {
+    Write({{fx::TextValue("Anna"), std::int64_t{30}},
+           {fx::TextValue("Bert"), fx::NullValue()},
+           {fx::TextValue("Cleo"), std::int64_t{7}}});
+  }
+  std::string Export(bool multirow, std::int32_t first = -1, std::int32_t last = -1) {
+    ExportJob job;
+    job.fileName = (dir_ / "out.sql").string();
+    job.firstRow = first;
+    job.lastRow = last;
+    ExportToSQL(host_, job, multirow);
+    return ReadWholeFile(job.fileName);
+  }
+
+  ScratchDir dir_;
+  Locale locale_;
+  Settings settings_ = [] {
+    Settings s;
+    s.headerToExport = "H";
+    return s;
+  }();
+  TableDocument document_{locale_};
+  ExportHost host_{document_, settings_, locale_};
+};
+
+TEST_F(SqlTable, CreateTableOfTwoFields) {
+  WriteThree();
+  EXPECT_EQ(BuildCreateTable(host_, ""), "CREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);");
+  EXPECT_EQ(BuildCreateTable(host_, "2;"), "CREATE TABLE people (\r\n   Years SMALLINT);");
+  settings_.sqlFormat = SqlDialect::PostgreSql;
+  settings_.addDBSchemaToSQLExport = true;
+  settings_.dbSchemaToSQLExport = "s";
+  EXPECT_EQ(BuildCreateTable(host_, "1;"), "CREATE TABLE IF NOT EXISTS s.people (\r\n   FirstName VARCHAR(20));");
+}
+
+TEST_F(SqlTable, SingleRowStatementsWithNull) {
+  WriteThree();
+  const std::string head = "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n";
+  EXPECT_EQ(Export(false), "/* H */\r\n\r\nCREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);\r\n\r\n" + head +
+                               "  ('Anna', 30);\r\n" + head + "  ('Bert', NULL);\r\n" + head + "  ('Cleo', 7);\r\n");
+}
+
+TEST_F(SqlTable, MultirowHasOneHeadAndEndsWithSemicolon) {
+  WriteThree();
+  settings_.createTableSQL = false;
+  settings_.addHeaderToExport = false;
+  EXPECT_EQ(Export(true), "\r\nINSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL),\r\n"
+                          "  ('Cleo', 7);\r\n");
+}
+
+TEST_F(SqlTable, RangeBeforeItsStartWritesOnlyTheHeader) {
+  WriteThree();
+  settings_.createTableSQL = false;
+  EXPECT_EQ(Export(false, 3, 2), "/* H */\r\n\r\n");
+  settings_.createTableSQL = true;
+  EXPECT_EQ(Export(true, 3, 2), "/* H */\r\n\r\nCREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);\r\n\r\n");
+}
+
+TEST_F(SqlTable, TableWithoutRecordsHasNoInsert) {
+  Write({});
+  settings_.createTableSQL = false;
+  EXPECT_EQ(Export(true), "/* H */\r\n\r\n");
+}
+
+TEST_F(SqlTable, FilteredLastRowStillEndsTheStatement) {
+  WriteThree();
+  host_.SetRowTest([](std::int32_t row, const std::string&) { return row != 3; });
+  SqlTextSink sink;
+  WriteInserts(host_, sink, "1;", true, SqlRowRange{0, -1, "Years > 0"});
+  EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName)\r\nVALUES\r\n  ('Anna'),\r\n  ('Bert');\r\n");
+}
+
+TEST_F(SqlTable, CancelStopsAfterTheCurrentRow) {
+  WriteThree();
+  std::vector<std::int64_t> seen;
+  host_.SetProgressHandler([&](std::int64_t position, std::int64_t total) {
+    seen.push_back(position);
+    EXPECT_EQ(total, 3);
+    if (position == 2) host_.Cancel();
+  });
+  SqlTextSink sink;
+  WriteInserts(host_, sink, "", true, SqlRowRange{});
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL);\r\n");
+}
+
+TEST_F(SqlTable, ReservedTableNameIsQuoted) {
+  Write({{fx::TextValue("x"), std::int64_t{1}}}, "order");
+  settings_.sqlFormat = SqlDialect::MySql;
+  SqlTextSink sink;
+  WriteInserts(host_, sink, "", false, SqlRowRange{});
+  EXPECT_EQ(sink.Text(), "INSERT INTO `order`\r\n  (FirstName, Years)\r\nVALUES\r\n  (\"x\", 1);\r\n");
+}
+
+TEST_F(SqlTable, Utf16FileIsUtf16Throughout) {
+  Write({{fx::TextValue("caf\xe9"), std::int64_t{1}}});
+  const std::string ansi = Export(false);
+  settings_.exportCodePage = ExportCodePage::Utf16LE;
+  const std::string utf16 = Export(false);
+  ASSERT_EQ(utf16.size(), 2 + ansi.size() * 2);
+  EXPECT_EQ(utf16.substr(0, 2), "\xff\xfe");
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    EXPECT_EQ(utf16[2 + 2 * i], ansi[i]) << i;
+    EXPECT_EQ(utf16[3 + 2 * i], '\0') << i;
+  }
+  settings_.exportCodePage = ExportCodePage::Utf8;
+  const std::string utf8 = Export(false);
+  EXPECT_EQ(utf8.substr(0, 3), "\xef\xbb\xbf");
+  EXPECT_NE(utf8.find("'caf\xc3\xa9'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaly
