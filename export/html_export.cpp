@@ -1,0 +1,110 @@
+// HTML: one table, the title row bold and centred, pictures of blob fields saved beside
+// the file and shown as images.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "app/settings.h"
+#include "app/table_document.h"
+#include "export/code_page_output.h"
+#include "export/export_rows.h"
+#include "export/markup.h"
+#include "export/picture.h"
+#include "export/text_writers.h"
+
+namespace tessaly {
+
+namespace {
+
+bool IsBlobMarker(std::string text) {
+  if (text.size() >= 10) return false;
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text == "[BLOB]" || text == "[MEMO]" || text == "[FMTMEMO]" || text == "[OLE]" || text == "[GRAPHIC]";
+}
+
+// The blob's stored bytes, not its cell text (which the CR LF option may have changed).
+std::string BlobBytes(const ExportHost& host, const DataGridModel& grid, std::int32_t column, std::int32_t row) {
+  const std::int32_t field = grid.FieldNumberOfColumn(column);
+  if (field < 1 || !host.Table().Page().Rows.HasRow(row - 1)) return {};
+  const Variant value = host.Table().Page().Rows.GetCellValue(field - 1, row - 1);
+  return value.Kind() == VariantKind::String ? value.AsString() : std::string();
+}
+
+// The picture of a data cell of a blob column, saved beside the export file; nothing
+// when the blob holds none.
+std::optional<SavedPicture> PictureOfCell(const ExportHost& host, const GridModel& grid, const std::string& fileName,
+                                          std::int32_t column, std::int32_t row) {
+  const auto* data = dynamic_cast<const DataGridModel*>(&grid);
+  if (data == nullptr || row == 0 || !host.IsBlobColumn(column) || !IsBlobMarker(grid.CellText(column, row, false)))
+    return std::nullopt;
+  const std::string bytes = BlobBytes(host, *data, column, row);
+  if (bytes.empty()) return std::nullopt;
+  const std::filesystem::path folder = std::filesystem::absolute(fileName).parent_path();
+  return SavePicture(bytes, folder, row, column, host.Config().pictureFormat);
+}
+
+const char* AlignmentAttribute(TAlignment alignment) {
+  switch (alignment) {
+    case TAlignment::Right: return " align=\"right\"";
+    case TAlignment::Centre: return " align=\"center\"";
+    case TAlignment::Left: break;
+  }
+  return "";
+}
+
+// Escaped before conversion, so entities and code page agree; control characters become
+// character references.
+std::string HtmlText(const std::string& text, ExportCodePage codePage) {
+  return HtmlControlReferences(EscapeMarkup(RepresentableText(text, codePage)));
+}
+
+ExportLine CellLine(const ExportHost& host, const GridModel& grid, const ExportJob& job, std::int32_t column,
+                    std::int32_t row) {
+  const ExportCodePage codePage = host.CodePage();
+  ExportLine line(codePage);
+  if (const std::optional<SavedPicture> picture = PictureOfCell(host, grid, job.fileName, column, row)) {
+    return line.Markup("    <td").Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row)))
+        .Markup(">").Markup("<img src=\"").Markup(EscapeMarkup(picture->path.string()))
+        .Markup("\" width=\"" + std::to_string(picture->info.width) + "\" height=\"" +
+                std::to_string(picture->info.height) + "\">")
+        .Markup("</td>");
+  }
+  const std::string text = ExportCellText(host, grid, column, row);
+  // Without a semicolon, as the format has always been written.
+  if (text.empty()) return line.Markup("    <td>&nbsp</td>");
+  if (row == 0) return line.Markup("    <td align=\"center\"><b>").Value(HtmlText(text, codePage)).Markup("</b></td>");
+  return line.Markup("    <td").Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row))).Markup(">")
+      .Value(HtmlText(text, codePage)).Markup("</td>");
+}
+
+}  // namespace
+
+void ExportToHTML(ExportHost& host, const ExportJob& job, const GridModel& grid) {
+  const ExportCodePage codePage = host.CodePage();
+  ExportTextFile file(job.fileName, codePage);
+  file.WriteLine("<html>");
+  file.WriteLine("<head>");
+  file.WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html; " + HtmlCharset(codePage) + "\">");
+  file.WriteLine(std::string("<meta name=\"GENERATOR\" content=\"") + kApplicationTitle + "\">");
+  file.WriteLine(file.Line().Markup("<title>").Value(kApplicationTitle).Markup("</title>"));
+  file.WriteLine("</head>");
+  file.WriteLine("");
+  file.WriteLine("<body>");
+  file.WriteLine("");
+  file.WriteLine("<table border=\"1\">");
+  const std::vector<std::int32_t> columns = ExportedColumns(host, grid, job.colList);
+  ForEachExportedRow(host, SelectRows(host, grid, job), job.rowExpression, [&](std::int32_t row) {
+    file.WriteLine("  <tr>");
+    for (const std::int32_t column : columns) file.WriteLine(CellLine(host, grid, job, column, row));
+    file.WriteLine("  </tr>");
+  });
+  file.WriteLine("</table>");
+  file.WriteLine("");
+  if (host.Config().addHeaderToExport)
+    file.WriteLine(file.Line().Markup("<p>").Value(host.Config().headerToExport).Markup("</p>"));
+  file.WriteLine("</body>");
+  file.WriteLine("</html>");
+  file.Close();
+}
+
+}  // namespace tessaly

@@ -1,0 +1,28 @@
+// Reading a cell's date and time text back with the locale's short date and long time
+// patterns, and writing it as ISO 8601 for JSON.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/locale.h"
+
+namespace tessaly {
+
+struct DateTimeParts {
+  bool hasDate = false;
+  bool hasTime = false;
+  CalendarDate date{1899, 12, 30};  // day 0 of date-time values when the text has no date
+  ClockTime time;
+};
+
+// The text as the cell text function writes dates: short date, long time, or both
+// separated by one space. Nothing when it does not match or names no real day or time.
+std::optional<DateTimeParts> ReadDateTimeText(std::string_view text, const Locale& locale);
+
+// "%.4d-%.2d-%.2d" without a time of day, "T%.2d:%.2d:%.2d.%.3dZ" without a date (day 0),
+// otherwise both joined.
+std::string IsoDateTime(const DateTimeParts& parts);
+
+}  // namespace tessaly

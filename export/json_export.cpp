@@ -1,0 +1,144 @@
+// JSON: an array of one object per written row (the title row too), members named by the
+// column titles; dates in ISO 8601, blobs in Base64.
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+#include "app/data_grid.h"
+#include "export/code_page_output.h"
+#include "export/iso_date.h"
+#include "export/export_rows.h"
+#include "export/markup.h"
+#include "export/text_writers.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr const char* kRecordNumberName = "RecNo";
+
+std::string Replaced(const std::string& text, char from, const char* to) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == from) out += to;
+    else out += c;
+  }
+  return out;
+}
+
+std::string UnicodeEscape(char32_t cp) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
+// JSON strings hold no control characters, and a JSON text is Unicode: under the 8-bit
+// ANSI and OEM code pages every other character is written as a \u escape, so the file
+// parses whatever the table holds.
+void AppendJsonText(ExportLine& line, const std::string& ansi, ExportCodePage codePage) {
+  const bool asciiOnly = codePage == ExportCodePage::Ansi || codePage == ExportCodePage::Oem;
+  std::string out;
+  out.reserve(ansi.size());
+  for (const char c : ansi) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || (asciiOnly && byte >= 0x80)) out += UnicodeEscape(AnsiCodePoint(byte));
+    else out += c;
+  }
+  line.Value(out);
+}
+
+// Backslashes doubled, then the markup entities. Quotes become "&quot;" there, so they get
+// no backslash of their own: "\&quot;" is no JSON escape.
+std::string EscapedValue(const std::string& text) { return EscapeMarkup(Replaced(text, '\\', "\\\\")); }
+
+std::string EscapedName(const std::string& text) { return Replaced(Replaced(text, '\\', "\\\\"), '"', "\\\""); }
+
+bool IsMemoColumn(const ExportHost& host, std::int32_t column) {
+  const TDBISAMFieldDef* def = host.FieldOfColumn(column);
+  return def != nullptr && BlobMarker(def->SubType, false) == "[MEMO]";
+}
+
+class JsonRowWriter {
+ public:
+  JsonRowWriter(const ExportHost& host, const GridModel& grid, std::vector<std::int32_t> columns)
+      : host_(host), grid_(grid), columns_(std::move(columns)), codePage_(host.CodePage()) {}
+
+  ExportLine Row(std::int32_t row) const {
+    ExportLine line(codePage_);
+    line.Markup("  {");
+    for (std::size_t k = 0; k < columns_.size(); ++k) {
+      if (k > 0) line.Markup(",");
+      line.Markup(" \"");
+      AppendName(line, columns_[k]);
+      line.Markup("\": \"");
+      AppendValue(line, columns_[k], row);
+      line.Markup("\"");
+    }
+    line.Markup(" }");
+    return line;
+  }
+
+ private:
+  // Field tests by column number apply to the data grid only: the other grids hold texts.
+  bool DataColumn(std::int32_t column) const { return grid_.Kind() == GridKind::Data && column > 0; }
+
+  void AppendName(ExportLine& line, std::int32_t column) const {
+    if (IsRecordNumberColumn(grid_, column)) {
+      line.Markup(kRecordNumberName);
+      return;
+    }
+    AppendJsonText(line, EscapedName(RepresentableText(host_.ExportText(grid_, column, 0), codePage_)), codePage_);
+  }
+
+  void AppendValue(ExportLine& line, std::int32_t column, std::int32_t row) const {
+    if (IsRecordNumberColumn(grid_, column)) {
+      line.Markup(std::to_string(row));
+      return;
+    }
+    const std::string text = host_.ExportText(grid_, column, row);
+    if (row > 0 && DataColumn(column) && host_.IsDateColumn(column) && !text.empty()) {
+      line.Markup(IsoDate(text, column, row));
+    } else if (DataColumn(column) && host_.IsBlobColumn(column)) {
+      // Binary blobs are bytes, not text of a code page: they are encoded unconverted.
+      const bool convert = row == 0 || IsMemoColumn(host_, column);
+      line.Markup(Base64Encode(convert ? ConvertToCodePage(text, codePage_) : text));
+    } else {
+      AppendJsonText(line, EscapedValue(RepresentableText(text, codePage_)), codePage_);
+    }
+  }
+
+  std::string IsoDate(const std::string& text, std::int32_t column, std::int32_t row) const {
+    const std::optional<DateTimeParts> parts = ReadDateTimeText(text, host_.RegionalSettings());
+    if (!parts)
+      throw std::runtime_error("The text \"" + text + "\" in row " + std::to_string(row) + ", column " +
+                               std::to_string(column) + " (" + host_.ExportText(grid_, column, 0) +
+                               ") cannot be read as a date.");
+    return IsoDateTime(*parts);
+  }
+
+  const ExportHost& host_;
+  const GridModel& grid_;
+  std::vector<std::int32_t> columns_;
+  ExportCodePage codePage_;
+};
+
+}  // namespace
+
+void ExportToJSON(ExportHost& host, const ExportJob& job, const GridModel& grid) {
+  ExportTextFile file(job.fileName, host.CodePage());
+  file.WriteLine("[");
+  const JsonRowWriter writer(host, grid, ExportedColumns(host, grid, job.colList));
+  // Each object waits for the next one: only then is it known not to be the last.
+  std::optional<ExportLine> pending;
+  ForEachExportedRow(host, SelectRows(host, grid, job), job.rowExpression, [&](std::int32_t row) {
+    ExportLine line = writer.Row(row);
+    if (pending) file.WriteLine(pending->Markup(","));
+    pending = std::move(line);
+  });
+  if (pending) file.WriteLine(*pending);
+  file.WriteLine("]");
+  file.Close();
+}
+
+}  // namespace tessaly
