@@ -69,6 +69,25 @@ std::string LangInfo(nl_item item, const char* fallback) {
   return (text != nullptr && *text != '\0') ? std::string(text) : std::string(fallback);
 }
 
+// The first literal character after the first field of a strftime pattern.
+char FieldSeparator(const std::string& pattern, char fallback) {
+  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (pattern[i + 1] == 'F') return '-';
+    if (pattern[i + 1] == 'T' || pattern[i + 1] == 'R') return ':';
+    if (i + 2 >= pattern.size()) return fallback;
+    const char next = pattern[i + 2];
+    return next == '%' || next == ' ' ? fallback : next;
+  }
+  return fallback;
+}
+
+// nl_langinfo's CRNCYSTR puts "-", "+" or "." before the symbol to say where it goes.
+std::string CurrencySymbol(const std::string& text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == '.')) return text.substr(1);
+  return text;
+}
+
 }  // namespace
 
 CalendarDate DateOf(double dateTime) { return CivilFromDays(Split(dateTime).day - kDaysFrom1899To1970); }
@@ -93,8 +112,17 @@ Locale Locale::FromProcess() {
   locale.longTimePattern = time;
   locale.amText = LangInfo(AM_STR, "AM");
   locale.pmText = LangInfo(PM_STR, "PM");
+  locale.currencySymbol = CurrencySymbol(LangInfo(CRNCYSTR, "-$"));
+  for (int month = 0; month < 12; ++month) {
+    locale.shortMonthNames[month] = LangInfo(ABMON_1 + month, locale.shortMonthNames[month].c_str());
+    locale.longMonthNames[month] = LangInfo(MON_1 + month, locale.longMonthNames[month].c_str());
+  }
   return locale;
 }
+
+char Locale::DateSeparator() const { return FieldSeparator(shortDatePattern, '/'); }
+
+char Locale::TimeSeparator() const { return FieldSeparator(longTimePattern, ':'); }
 
 void Locale::SetShortDatePattern(std::string pattern) { shortDatePattern = FourDigitYear(std::move(pattern)); }
 

@@ -2,6 +2,7 @@
 // short date and long time. Read once from the process locale; tests build one explicitly.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace tessaly {
@@ -35,6 +36,16 @@ class Locale {
   std::string longTimePattern = "%I:%M:%S %p";
   std::string amText = "AM";
   std::string pmText = "PM";
+  std::string currencySymbol = "$";
+  std::array<std::string, 12> shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 12> longMonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                                                "July",    "August",   "September", "October", "November", "December"};
+
+  // The character between the fields of shortDatePattern ('/' when it has none).
+  char DateSeparator() const;
+  // The character between the fields of longTimePattern (':' when it has none).
+  char TimeSeparator() const;
 
   void SetShortDatePattern(std::string pattern);
 

@@ -1,0 +1,85 @@
+#include "expr/row_filter.h"
+
+#include "expr/exp_values.h"
+
+namespace tessaly {
+
+namespace {
+
+std::string UpperText(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool SameUpper(const std::string& upper, const std::string& text) {
+  if (upper.size() != text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+bool IsBlank(const std::string& text) { return TrimBlanks(text).empty(); }
+
+}  // namespace
+
+FieldResolver::FieldResolver(const RecordFields& fields) : fields_(fields) {
+  const int count = fields.FieldCount();
+  for (int i = 0; i < count; ++i) upperNames_.push_back(UpperText(fields.FieldName(i)));
+}
+
+void FieldResolver::Resolve(TVxIParser& sender, const std::string& eval, Variant& value, bool& done) const {
+  for (std::size_t i = 0; i < upperNames_.size(); ++i) {
+    if (SameUpper(upperNames_[i], eval)) {
+      done = true;
+      value = fields_.FieldValue(record_, static_cast<int>(i));
+      break;
+    }
+  }
+  // Only a text can begin or end with a quote or a name bracket (a date's text only
+  // through an odd pattern), so other values skip building their text.
+  if (value.Kind() != VariantKind::String && value.Kind() != VariantKind::DateTime) return;
+  std::string text = value.Kind() == VariantKind::String ? value.AsString() : TextOf(value, sender.Regional);
+  bool changed = false;
+  if (!text.empty() && (text.front() == '"' || text.front() == '[')) {
+    text.erase(0, 1);
+    changed = true;
+  }
+  if (!text.empty() && (text.back() == '"' || text.back() == ']')) {
+    text.pop_back();
+    changed = true;
+  }
+  if (changed) value.SetString(text);
+}
+
+TVxIParser::TOnEvaluate FieldResolver::Handler() const {
+  return [this](TVxIParser& sender, const std::string& eval, const TExpArgs&, int, bool, Variant& value, bool& done) {
+    Resolve(sender, eval, value, done);
+  };
+}
+
+RowFilter::RowFilter(std::string expression, const RecordFields& fields, const Locale& locale)
+    : blank_(IsBlank(expression)), resolver_(fields), parser_(locale) {
+  parser_.Text = std::move(expression);
+  parser_.OnEvaluate = resolver_.Handler();
+}
+
+bool RowFilter::Matches(std::int64_t record) {
+  if (record == 0 || blank_) return true;
+  resolver_.SetRecord(record);
+  return BoolOf(parser_.EvaluatePrepared(), parser_.Regional);
+}
+
+bool RowMatches(const RecordFields& fields, const Locale& locale, std::int64_t record, const std::string& expression) {
+  if (record == 0 || IsBlank(expression)) return true;
+  FieldResolver resolver(fields);
+  resolver.SetRecord(record);
+  TVxIParser parser(locale);
+  parser.Text = expression;
+  parser.OnEvaluate = resolver.Handler();
+  return BoolOf(parser.Evaluate(), locale);
+}
+
+}  // namespace tessaly

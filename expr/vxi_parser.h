@@ -1,0 +1,124 @@
+// The component through which the program evaluates expressions (TVxIParser), the
+// user-defined functions (TVxIParserFunction) and the program-wide list of them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/locale.h"
+#include "expr/exp_lexer.h"
+#include "expr/exp_node.h"
+#include "reader/variant.h"
+
+namespace tessaly {
+
+class TVxIParser;
+
+// A compiled text: the lexer owns the tokens the tree points into, so both live together.
+class TExpProgram {
+ public:
+  TExpProgram(const std::string& text, TExpOwner* owner, char decimalSeparator);
+  Variant Evaluate(TExpContext& context) const { return root_->Evaluate(context); }
+  const TExpNode& Root() const { return *root_; }
+
+ private:
+  std::unique_ptr<TExpParser> lexer_;
+  std::unique_ptr<TExpNode> root_;
+};
+
+// «NAME = body» or «NAME(P1, P2, ...) = body». Its argument slots are filled by each call,
+// so a function is not re-entrant.
+class TVxIParserFunction : public TExpOwner {
+ public:
+  TVxIParserFunction() = default;
+
+  // Parses a definition (raises the definition errors).
+  void SetDefinition(const std::string& definition);
+  const std::string& Definition() const { return definition_; }
+  const std::string& Name() const { return name_; }
+  const std::string& Body() const { return body_; }
+  const std::vector<std::string>& Parameters() const { return parameters_; }
+  std::size_t ParameterCount() const { return parameters_.size(); }
+
+  TExpArgs Arguments;
+  std::string Caption;
+  std::string Description;
+  std::string Category;
+  std::string SubCategory;
+  // Where names of the body that are no parameter are resolved; none for the global list.
+  TVxIParser* Owner = nullptr;
+
+  // Copies the arguments into the slots and evaluates the body.
+  Variant Call(const TExpArgs& args, TExpContext& context);
+  Variant ResolveName(const std::string& name, const TExpArgs& args, bool isChild, TExpContext& context) override;
+
+ private:
+  std::string definition_;
+  std::string name_;
+  std::string body_;
+  std::vector<std::string> parameters_;
+  // The body, compiled at its first call; shared so a call in progress keeps its tree.
+  std::shared_ptr<const TExpProgram> compiled_;
+  char compiledSeparator_ = 0;
+};
+
+class TVxIParserFunctions {
+ public:
+  // Creates a function without owner from the definition and appends it.
+  TVxIParserFunction& Add(const std::string& definition);
+  void Delete(std::size_t index);
+  std::size_t Count() const { return items_.size(); }
+  // nullptr outside 0..Count()-1.
+  TVxIParserFunction* Items(std::size_t index) const;
+  // The first function of this name, ignoring case; nullptr when there is none.
+  TVxIParserFunction* Find(const std::string& name) const;
+
+ private:
+  std::vector<std::unique_ptr<TVxIParserFunction>> items_;
+};
+
+// The program's list of user-defined functions; it starts with "PI=3.14".
+TVxIParserFunctions& GlobalParserFunctions();
+
+class TVxIParser : public TExpOwner {
+ public:
+  using TOnEvaluate = std::function<void(TVxIParser& Sender, const std::string& Eval, const TExpArgs& Args,
+                                         int ArgCount, bool IsChild, Variant& Value, bool& Done)>;
+
+  TVxIParser() = default;
+  explicit TVxIParser(const Locale& locale) : Regional(locale) {}
+
+  std::string Text;
+  // True: user-defined functions are looked up before OnEvaluate is asked.
+  bool ProcessBeforeEvent = false;
+  TOnEvaluate OnEvaluate;
+  // The regional settings values are read and shown with.
+  Locale Regional;
+  // The clock of NOW and GETDATE; empty for the system's local time.
+  std::function<double()> Clock;
+
+  // Reads and compiles Text without evaluating it; raises the compile errors.
+  void Compile();
+  // Compiles Text, evaluates it and returns the result, which is also kept.
+  Variant Evaluate();
+  const Variant& LastResult() const { return result_; }
+
+  // The compiled-once form: Prepare compiles Text and keeps the tree; EvaluatePrepared
+  // evaluates that tree again (NOW, RANDOM and user functions are evaluated each time).
+  void Prepare();
+  Variant EvaluatePrepared();
+
+  // Name resolution: OnEvaluate and the user-defined functions, in the order
+  // ProcessBeforeEvent says; the name itself when neither answers.
+  Variant ResolveName(const std::string& name, const TExpArgs& args, bool isChild, TExpContext& context) override;
+
+ private:
+  Variant Run(const TExpProgram& program);
+
+  std::unique_ptr<TExpProgram> prepared_;
+  Variant result_;
+};
+
+}  // namespace tessaly
