@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/field_list.h"
+#include "app/field_name_options.h"
 #include "app/table_document.h"
 #include "app/table_info.h"
 #include "export/export_dispatch.h"
@@ -16,7 +17,10 @@ namespace {
 LoadOptions BatchLoadOptions(const ParsedCommandLine& parsed, const Settings* settings) {
   LoadOptions options;
   options.passwords.commandLine = parsed.switches.password;
-  if (settings != nullptr) options.passwords.stored = settings->passwords;
+  if (settings != nullptr) {
+    options.passwords.stored = settings->passwords;
+    options.fieldName = [settings](const std::string& name) { return ApplyFieldNameOptions(name, *settings); };
+  }
   options.oemCodePage = parsed.switches.codePage == DisplayCodePage::Oem;
   return options;  // no one to ask: a wrong password ends the load
 }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto currentDir = std::filesystem::current_path(ec);
   const std::filesystem::path programDir = ProgramDir(argv[0]);
-  tessaly::Settings settings = tessaly::LoadStartupSettings(programDir);
+  tessaly::StartupSettings startup = tessaly::LoadStartupSettings(programDir);
+  tessaly::Settings& settings = startup.settings;
   const tessaly::ParsedCommandLine parsed =
       tessaly::ParseCommandLine(args, currentDir, programDir, tessaly::SwitchesFromSettings(settings));
 
@@ -56,11 +57,13 @@ int main(int argc, char** argv) {
     tessaly::BatchProgress progress;
     if (isatty(STDERR_FILENO) != 0) progress.out = &std::cerr;
     const int code = tessaly::RunBatchExport(parsed, settings, locale, std::cerr, progress);
-    if (parsed.switches.saveSettingsAtExit) tessaly::SaveSettingsAtExit(settings, std::cerr);
+    if (parsed.switches.saveSettingsAtExit) tessaly::SaveSettingsAtExit(settings, startup.file, std::cerr);
     return code;
   }
 #ifdef TESSALY_WITH_GUI
-  return tessaly::RunMainWindow(argc, argv, parsed);
+  const int code = tessaly::RunMainWindow(argc, argv, parsed, settings);
+  if (parsed.switches.saveSettingsAtExit) tessaly::SaveSettingsAtExit(settings, startup.file, std::cerr);
+  return code;
 #else
   std::cerr << "tessaly: this build has no window; use --info or an export (/E FORMAT).\n";
   return 1;

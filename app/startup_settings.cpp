@@ -1,14 +1,26 @@
 #include "app/startup_settings.h"
 
+#include <ostream>
+
+#include "app/settings_file.h"
+
 namespace tessaly {
 
-Settings LoadStartupSettings(const std::filesystem::path& programDir) {
-  Settings settings;
-  settings.defaultDir = programDir.string();
-  return settings;
+StartupSettings LoadStartupSettings(const std::filesystem::path& programDir) {
+  StartupSettings startup;
+  startup.settings.defaultDir = programDir.string();
+  startup.file = SettingsFileLocationFor(CurrentSettingsEnvironment(), programDir);
+  ReadSettingsPhase1(startup.settings, LoadSettingsIni(startup.file));
+  return startup;
 }
 
-void SaveSettingsAtExit(const Settings&, std::ostream&) {}
+void SaveSettingsAtExit(const Settings& settings, const SettingsFileLocation& file, std::ostream& err) {
+  try {
+    WriteSettings(settings, file);
+  } catch (const std::exception& e) {
+    err << "tessaly: warning: the settings were not saved: " << e.what() << '\n';
+  }
+}
 
 StartupSwitches SwitchesFromSettings(const Settings& settings) {
   StartupSwitches switches;

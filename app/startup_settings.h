@@ -6,16 +6,22 @@
 #include <iosfwd>
 
 #include "app/settings.h"
+#include "app/settings_file.h"
 #include "app/startup_request.h"
 
 namespace tessaly {
 
-// The settings of this run: the defaults (DefaultDir is the program folder), then what
-// the settings file holds.
-Settings LoadStartupSettings(const std::filesystem::path& programDir);
+struct StartupSettings {
+  Settings settings;
+  SettingsFileLocation file;
+};
 
-// Writes the settings file at exit; a failure is reported on `err` and changes nothing else.
-void SaveSettingsAtExit(const Settings& settings, std::ostream& err);
+// The settings of this run: the defaults (DefaultDir is the program folder), then what
+// the settings file holds (the per-user file, else the all-users one).
+StartupSettings LoadStartupSettings(const std::filesystem::path& programDir);
+
+// Writes the per-user settings file at exit; a failure is reported on `err` as a warning.
+void SaveSettingsAtExit(const Settings& settings, const SettingsFileLocation& file, std::ostream& err);
 
 // The switches as the settings file leaves them, before the command line is applied.
 StartupSwitches SwitchesFromSettings(const Settings& settings);

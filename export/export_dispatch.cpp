@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/sql_export.h"
+#include "export/text_writers.h"
+
 namespace tessaly {
 
 namespace {
@@ -11,22 +14,22 @@ constexpr const char* kNotYet = "its writer is not part of this version";
 
 std::array<ExportFormat, kExportFormatCount> MakeFormats() {
   return {{
-      {".CSV", "Comma-delimited files (*.csv)", {}, kNotYet},
-      {".TXT", "Text files (*.txt)", {}, kNotYet},
-      {".HTM", "HTML pages (*.htm)", {}, kNotYet},
-      {".XML", "XML files (*.xml)", {}, kNotYet},
+      {".CSV", "Comma-delimited files (*.csv)", ExportToCSV, nullptr},
+      {".TXT", "Text files (*.txt)", ExportToText, nullptr},
+      {".HTM", "HTML pages (*.htm)", ExportToHTML, nullptr},
+      {".XML", "XML files (*.xml)", ExportToXML, nullptr},
       {".XLW", "MS Excel spreadsheets (*.xlw)", {}, kNotYet},
       {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
       {".SAV", "SPSS format (*.sav)", {}, kNotYet},
-      {".SQL", "SQL-scripts (*.sql)", {}, kNotYet},
-      {".MSQL", "SQL-scripts, multirow (*.msql)", {}, kNotYet},
+      {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
+      {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
       {".MDB", "MS Access (*.mdb)", {}, kNotYet},
       {".ADO", "ADO data source", {}, kNotYet},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", {}, kNotYet},
       {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
       {".DBF", "dBase table (*.dbf)", {}, kNotYet},
       {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
-      {".JSON", "JSON file to transmit data", {}, kNotYet},
+      {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},
       {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", {}, kNotYet},
   }};
 }

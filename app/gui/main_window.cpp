@@ -1,5 +1,7 @@
 #include "app/gui/main_window.h"
 
+#include "app/field_name_options.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -187,8 +189,23 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void TfrmMain::SetSettings(Settings* settings) {
+  settings_ = settings;
+  if (settings_ == nullptr) return;
+  cbFileName_->clear();
+  for (const std::string& path : settings_->recent)
+    cbFileName_->addItem(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+  if (!settings_->recent.empty()) cbFileName_->setEditText(cbFileName_->itemText(0));
+}
+
 // The path goes to the top of the file-name list and becomes its current entry.
 void TfrmMain::AddRecentFile(const QString& path) {
+  if (settings_ != nullptr) {
+    const std::string local = QFile::encodeName(path).toStdString();
+    auto& recent = settings_->recent;
+    recent.erase(std::remove(recent.begin(), recent.end(), local), recent.end());
+    recent.insert(recent.begin(), local);
+  }
   for (int index = cbFileName_->count() - 1; index >= 0; --index)
     if (cbFileName_->itemText(index) == path) cbFileName_->removeItem(index);
   cbFileName_->insertItem(0, path);
@@ -221,6 +238,10 @@ LoadOptions TfrmMain::MakeLoadOptions() {
   if (miViewDeleted_->isChecked()) options.states.Include(TVxIRowStatus::rsDeleted);
   if (miViewErrors_->isChecked()) options.states.Include(TVxIRowStatus::rsError);
   options.passwords.commandLine = commandLinePassword_;
+  if (settings_ != nullptr) {
+    options.passwords.stored = settings_->passwords;
+    options.fieldName = [settings = settings_](const std::string& name) { return ApplyFieldNameOptions(name, *settings); };
+  }
   options.passwords.ask = [this](const std::string&) { return AskPassword(); };
   options.progress = [this](std::int64_t record, std::int64_t total) { return ShowProgress(record, total); };
   return options;

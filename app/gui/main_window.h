@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/locale.h"
+#include "app/settings.h"
 #include "app/table_document.h"
 
 class QAction;
@@ -33,6 +34,9 @@ class TfrmMain : public QMainWindow {
 
   // The password tried first when an encrypted table asks for one (the command line's).
   void SetCommandLinePassword(std::string password) { commandLinePassword_ = std::move(password); }
+  // The settings of this run (owned by the caller, written at exit): the recent files fill
+  // the file-name list, stored passwords and field-name options apply to every load.
+  void SetSettings(Settings* settings);
   // While false (start-up, tests) load errors are not shown in a message box.
   void SetInteractive(bool interactive) { interactive_ = interactive; }
   bool Interactive() const { return interactive_; }
@@ -83,6 +87,7 @@ class TfrmMain : public QMainWindow {
   Locale locale_;
   TableDocument document_;
   std::string commandLinePassword_;
+  Settings* settings_ = nullptr;
   bool interactive_ = false;
   bool loading_ = false;
   bool cancelLoad_ = false;

@@ -18,7 +18,7 @@ bool Set(const char* name) {
 
 }  // namespace
 
-int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed) {
+int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed, Settings& settings) {
   // Without a display Qt aborts the process; say what to do instead.
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
     std::cerr << "No display available; use --info or an export (/E FORMAT) for headless use.\n";
@@ -30,6 +30,7 @@ int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& pars
 
   gui::TfrmMain window;
   window.SetCommandLinePassword(parsed.switches.password);
+  window.SetSettings(&settings);
   window.show();
   if (!parsed.request.tablePath.empty())
     window.LoadTable(QString::fromLocal8Bit(parsed.request.tablePath.data(),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "app/settings.h"
 
 namespace tessaly {
 
@@ -9,6 +10,6 @@ namespace tessaly {
 // given (trying parsed.switches.password first for an encrypted table) and runs the event
 // loop. Returns the process exit code; 1 without printing a window when there is no
 // display to show one on.
-int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed);
+int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed, Settings& settings);
 
 }  // namespace tessaly

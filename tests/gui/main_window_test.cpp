@@ -290,7 +290,8 @@ TEST(MainWindowRunnerTest, NoDisplayEndsWithAMessage) {
   char name[] = "tessaly";
   char* argv[] = {name, nullptr};
   testing::internal::CaptureStderr();
-  const int code = RunMainWindow(argc, argv, ParsedCommandLine{});
+  Settings settings;
+  const int code = RunMainWindow(argc, argv, ParsedCommandLine{}, settings);
   const std::string message = testing::internal::GetCapturedStderr();
   qputenv("QT_QPA_PLATFORM", platform);
   if (!display.isEmpty()) qputenv("DISPLAY", display);
