@@ -83,15 +83,17 @@ IniFile IniFile::Parse(std::string_view bytes) {
   return ini;
 }
 
-IniFile IniFile::Load(const std::filesystem::path& file) {
+IniFile IniFile::Load(const std::filesystem::path& file) { return Read(file).value_or(IniFile()); }
+
+std::optional<IniFile> IniFile::Read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
+  if (!in) return std::nullopt;
   std::string bytes;
   char chunk[1 << 16];
   while (bytes.size() < kMaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
     bytes.append(chunk, std::min(static_cast<std::size_t>(in.gcount()), kMaxFileBytes - bytes.size()));
   }
-  if (in.bad()) return {};
+  if (in.bad()) return std::nullopt;
   return Parse(bytes);
 }
 

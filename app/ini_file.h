@@ -26,6 +26,8 @@ class IniFile {
   static IniFile Parse(std::string_view bytes);
   // The parsed file, or an empty one when it is missing or cannot be read.
   static IniFile Load(const std::filesystem::path& file);
+  // The parsed file; nullopt when it cannot be opened or read (a folder, for one).
+  static std::optional<IniFile> Read(const std::filesystem::path& file);
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;

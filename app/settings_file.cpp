@@ -283,10 +283,21 @@ void StoreSettings(const Settings& settings, IniFile& ini) {
 
 namespace {
 
-// The record stored into the contents of startingPoint, written to file.
-void WriteSettingsOver(const Settings& settings, const std::filesystem::path& startingPoint,
-                       const std::filesystem::path& file) {
-  IniFile ini = IniFile::Load(startingPoint);
+// The contents a rewrite of the file starts from. A file that is there but cannot be read
+// is not replaced: its preferences would be lost whenever they are not written anew.
+IniFile ExistingContents(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return {};
+  std::optional<IniFile> ini = IniFile::Read(file);
+  if (!ini) {
+    throw EInOutError(std::string(messages::kUnableToWriteFile) + " \"" + file.string() +
+                      "\": the file there cannot be read");
+  }
+  return std::move(*ini);
+}
+
+// The record stored into the file's previous contents, written to the file.
+void WriteSettingsOver(const Settings& settings, IniFile ini, const std::filesystem::path& file) {
   StoreSettings(settings, ini);
   if (!file.parent_path().empty()) CreateFolderChain(file.parent_path());
   WriteFileAtomically(file, ini.Format());
@@ -295,13 +306,16 @@ void WriteSettingsOver(const Settings& settings, const std::filesystem::path& st
 }  // namespace
 
 void WriteSettings(const Settings& settings, const std::filesystem::path& file) {
-  WriteSettingsOver(settings, file, file);
+  WriteSettingsOver(settings, ExistingContents(file), file);
 }
 
 void WriteSettings(const Settings& settings, const SettingsFileLocation& location) {
   std::error_code error;
   const bool userFileExists = std::filesystem::exists(location.userFile, error);
-  WriteSettingsOver(settings, userFileExists ? location.userFile : location.allUsersFile, location.userFile);
+  // The all-users file only lends its values; when it cannot be read there are none to keep.
+  WriteSettingsOver(settings,
+                    userFileExists ? ExistingContents(location.userFile) : IniFile::Load(location.allUsersFile),
+                    location.userFile);
 }
 
 }  // namespace tessaly

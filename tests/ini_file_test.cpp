@@ -138,6 +138,10 @@ TEST(IniFile, LoadOfMissingFileOrFolderIsEmpty) {
   ScratchDir dir;
   EXPECT_EQ(IniFile::Load(dir / "missing.ini").Format(), "");
   EXPECT_EQ(IniFile::Load(dir.Path()).Format(), "");
+  EXPECT_FALSE(IniFile::Read(dir / "missing.ini").has_value());
+  EXPECT_FALSE(IniFile::Read(dir.Path()).has_value());
+  WriteWholeFile(dir / "a.ini", "[A]\nx=1\n");
+  EXPECT_EQ(IniFile::Read(dir / "a.ini")->Find("a", "X"), "1");
 }
 
 TEST(IniFile, LoadReadsFileUpToTheSizeLimit) {

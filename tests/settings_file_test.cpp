@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                    s.savePasswords = true;
                    s.passwords = {"ab", "a"};
                  }},
-        ReadCase{"GarbageAroundKeys", Bytes("\x01\x02\xFF\xFE[\n\0\0[Options\nLastOpened=1\n[Options]\r\nBeepAfter=0\r\n\x80"),
+        ReadCase{"GarbageAroundKeys",
+                 Bytes("\x01\x02\xFF\xFE[\n\0\0[Options\nLastOpened=1\n[Options]\r\nBeepAfter=0\r\n\x80"),
                  [](Settings& s) { s.beepAfter = false; }}),
     LabelOf());
 
@@ -416,7 +417,8 @@ TEST(SettingsFile, UnchangedSettingsKeepTheFilesPreferences) {
 
 TEST(SettingsFile, AllUsersFileIsReadWhileTheUserFileIsMissing) {
   ScratchDir dir;
-  const SettingsFileLocation location{dir / "user/Korvath/tessaly/tessaly.ini", dir / "all/Korvath/tessaly/tessaly.ini"};
+  const SettingsFileLocation location{dir / "user/Korvath/tessaly/tessaly.ini",
+                                      dir / "all/Korvath/tessaly/tessaly.ini"};
   std::filesystem::create_directories(location.allUsersFile.parent_path());
   WriteWholeFile(location.allUsersFile, "[Options]\r\nBeepAfter=0\r\n[Fields]\r\nTrimValues=3\r\n");
   EXPECT_FALSE(ReadBothPhases(LoadSettingsIni(location)).beepAfter);
@@ -499,10 +501,17 @@ TEST(SettingsFile, FailedWriteLeavesThePreviousFile) {
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"tessaly.ini"});
 }
 
-TEST(SettingsFile, FolderInPlaceOfTheFileIsAnErrorAndStays) {
+// An existing file that cannot be read is not replaced by one without its preferences.
+TEST(SettingsFile, UnreadableFileInPlaceIsAnErrorAndStays) {
   ScratchDir dir;
   std::filesystem::create_directories(dir / "tessaly.ini/inside");
-  EXPECT_THROW(WriteSettings(Settings{}, dir / "tessaly.ini"), EInOutError);
+  try {
+    WriteSettings(Settings{}, dir / "tessaly.ini");
+    FAIL() << "no error";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Unable to write file \"" + (dir / "tessaly.ini").string() + "\": the file there cannot be read");
+  }
   EXPECT_TRUE(std::filesystem::is_directory(dir / "tessaly.ini/inside"));
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"tessaly.ini"});
 }
