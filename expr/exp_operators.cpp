@@ -61,7 +61,9 @@ bool Compared(int rank, int order) {
 }  // namespace
 
 Variant EvaluateOperator(int rank, const TExpNode& node, TExpContext& context) {
-  if (node.ChildCount() != static_cast<std::size_t>(OperandCount(rank))) ThrowParse(expr_messages::kSyntaxTreeFault);
+  // An operator outside the table (rank 0) counts 0 operands and has nothing to compute.
+  if (rank == 0 || node.ChildCount() != static_cast<std::size_t>(OperandCount(rank)))
+    ThrowParse(expr_messages::kSyntaxTreeFault);
   const Locale& locale = context.locale;
   const Variant left = node.Child(0).Evaluate(context);
   if (rank == op::kFactorial) return Factorial(left, locale);

@@ -110,6 +110,8 @@ const EvalCase kDotCases[] = {
     {"zero_to_negative_power", "0 ^ (-1)", "convert: Division by zero."},
     {"negative_root", "(-8) ^ 0.5", "convert: Invalid floating point operation."},
     {"unknown_operator", "3 * -1", "parse: Calculate error: syntax tree fault."},
+    {"unknown_operator_alone", "F(----)", "parse: Calculate error: syntax tree fault."},
+    {"operator_alone", "+", "parse: Calculate error: syntax tree fault."},
     {"bad_number", "1.2.3 + 1", "convert: Could not convert \"1.2.3\" to a number."},
     {"concatenate_texts", "Name + City", "S:AnnaParis"},
     {"boolean_text_concatenates", "(1 = 1) + \"x\"", "S:Truex"},
