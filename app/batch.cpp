@@ -7,8 +7,10 @@
 #include "app/field_name_options.h"
 #include "app/table_document.h"
 #include "app/table_info.h"
+#include "app/table_row_test.h"
 #include "export/export_dispatch.h"
 #include "export/export_host.h"
+#include "expr/vxi_parser.h"
 
 namespace tessaly {
 
@@ -79,6 +81,20 @@ std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& d
   return job;
 }
 
+// A filter that does not compile is reported before any file is created.
+bool FilterCompiles(const std::string& filter, std::ostream& err) {
+  if (filter.empty()) return true;
+  try {
+    TVxIParser parser;
+    parser.Text = filter;
+    parser.Compile();
+    return true;
+  } catch (const std::exception& e) {
+    err << "tessaly: the filter \"" << filter << "\" cannot be used: " << e.what() << " Nothing was written.\n";
+    return false;
+  }
+}
+
 void SortRows(TableDocument& document, const std::string& sort) {
   const std::int32_t field = SortFieldOf(sort, document.Structure());
   if (field > 0) document.SortByField(field, 1);
@@ -121,8 +137,9 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
   if (!request.sort.empty()) SortRows(document, request.sort);
 
   const std::optional<ExportJob> job = JobOf(parsed, document, err);
-  if (!job) return 1;
+  if (!job || !FilterCompiles(job->rowExpression, err)) return 1;
   ExportHost host(document, settings, locale);
+  host.SetRowTest(MakeTableRowTest(document, locale));
   host.includeRecordNumber = parsed.switches.includeRecordNumber;
   host.SetProgressHandler(ProgressLine(progress.out, request.outputFile));
   try {

@@ -75,7 +75,7 @@ bool IsSlashSwitch(std::string_view param) { return FindSlashSwitch(param) != nu
 
 bool IsMode(std::string_view param, std::string_view mode) { return UpperAscii(param) == mode; }
 
-enum class LongOptionRole { Switch, Export, Output, Settings, Help, Version, Info };
+enum class LongOptionRole { Switch, Export, Output, Settings, Help, Version, Info, Filter, Fields, Sort, Source };
 
 // A GNU long option. Those with role Switch are rewritten to their slash spelling (plus the
 // value), so both spellings run through the same code.
@@ -103,6 +103,10 @@ constexpr LongOption kLongOptions[] = {
     {"help", false, LongOptionRole::Help, ""},
     {"version", false, LongOptionRole::Version, ""},
     {"info", false, LongOptionRole::Info, ""},
+    {"filter", true, LongOptionRole::Filter, ""},
+    {"fields", true, LongOptionRole::Fields, ""},
+    {"sort", true, LongOptionRole::Sort, ""},
+    {"source", true, LongOptionRole::Source, ""},
 };
 
 const LongOption* FindLongOption(std::string_view name) {
@@ -122,6 +126,11 @@ struct LongOptionScan {
   bool help = false;
   bool version = false;
   bool info = false;
+  // Parts of the export request that otherwise only an export-settings file gives.
+  std::optional<std::string> filter;
+  std::optional<std::string> fields;
+  std::optional<std::string> sort;
+  std::optional<std::string> source;
   std::string error;
 
   bool NamesMode() const { return exportFormat || outputFile || settingsFile; }
@@ -138,6 +147,10 @@ void TakeLongOption(const LongOption& option, std::string value, LongOptionScan&
     case LongOptionRole::Help: scan.help = true; break;
     case LongOptionRole::Version: scan.version = true; break;
     case LongOptionRole::Info: scan.info = true; break;
+    case LongOptionRole::Filter: scan.filter = std::move(value); break;
+    case LongOptionRole::Fields: scan.fields = std::move(value); break;
+    case LongOptionRole::Sort: scan.sort = std::move(value); break;
+    case LongOptionRole::Source: scan.source = std::move(value); break;
   }
 }
 
@@ -255,6 +268,23 @@ void ApplySlashSwitches(const std::vector<std::string>& params,
   }
 }
 
+// --filter, --fields, --sort and --source override what an export-settings file says.
+std::string ApplyRequestOptions(const LongOptionScan& scan, StartupRequest& request) {
+  if (scan.filter) request.filter = *scan.filter;
+  if (scan.fields) request.fieldList = *scan.fields;
+  if (scan.sort) request.sort = UpperAscii(*scan.sort);
+  if (scan.source) {
+    const std::string source = UpperAscii(*scan.source);
+    if (source == "DATA") request.source = ExportSource::Data;
+    else if (source == "STRUCTURE") request.source = ExportSource::Structure;
+    else if (source == "GENERAL") request.source = ExportSource::General;
+    else return "--source takes data, structure or general, not \"" + *scan.source + "\".";
+  }
+  const bool given = scan.filter || scan.fields || scan.sort || scan.source;
+  if (given && !request.batch) return "--filter, --fields, --sort and --source need an export (--export or /E).";
+  return {};
+}
+
 // A batch run needs a table, and must not write its output over it.
 std::string CheckBatch(const StartupRequest& request) {
   if (!request.batch) return {};
@@ -290,7 +320,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
     return result;
   }
   ApplySlashSwitches(params, programDir, result);
-  result.error = CheckBatch(result.request);
+  result.error = ApplyRequestOptions(scan, result.request);
+  if (result.error.empty()) result.error = CheckBatch(result.request);
   if (result.error.empty() && result.showInfo && result.request.tablePath.empty())
     result.error = "No table file given for --info.";
   return result;
@@ -311,6 +342,11 @@ std::string CommandLineUsage(std::string_view programName) {
          "                                        TABLE with the format's extension\n"
          "  --output=FILE                         output file of --export\n"
          "  /F FILE, --settings=FILE              export as the export-settings FILE says\n"
+         "  --filter=EXPRESSION                   export only the records that match, e.g.\n"
+         "                                        '(Country = \"Germany\") AND (Orders > 10)'\n"
+         "  --fields=NAME;NAME...                 export only these fields, in this order\n"
+         "  --sort=FIELD                          export the records ordered by FIELD\n"
+         "  --source=data|structure|general       the grid to export (default: data)\n"
          "\n"
          "Switches:\n"
          "  /T, --no-header                       no header line in the exported file\n"

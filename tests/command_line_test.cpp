@@ -180,8 +180,23 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MixedModes", {"t.dat", "/e", "csv", "--export=xls"},
                   "/E and /F cannot be combined with --export or --settings."},
         ErrorCase{"LongExportWithoutTable", {"--export=csv", "/T"},
-                  "No table file given for the export."}),
+                  "No table file given for the export."},
+        ErrorCase{"FilterWithoutExport", {"t.dat", "--filter=a"},
+                  "--filter, --fields, --sort and --source need an export (--export or /E)."},
+        ErrorCase{"UnknownSource", {"t.dat", "/e", "csv", "--source=index"},
+                  "--source takes data, structure or general, not \"index\"."}),
     LabelOf());
+
+TEST(CommandLine, RequestOptionsSetFilterFieldsSortAndSource) {
+  const ParsedCommandLine parsed = Parse({"t.dat", "--export", "csv", "--filter=(City = \"Paris\")",
+                                          "--fields", "Name;City", "--sort=city", "--source=Structure"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.request.filter, "(City = \"Paris\")");
+  EXPECT_EQ(parsed.request.fieldList, "Name;City");
+  EXPECT_EQ(parsed.request.sort, "CITY");
+  EXPECT_EQ(parsed.request.source, ExportSource::Structure);
+  EXPECT_EQ(parsed.request.outputFile, "/home/u/data/t.csv");
+}
 
 // The same command line in slash switches and in GNU long options.
 struct SpellingCase {
