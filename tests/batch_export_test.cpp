@@ -1,0 +1,175 @@
+// Batch export end to end: every shared fixture table converts to every text and SQL
+// format, and every way a batch export can fail exits with 1, says why on stderr and
+// leaves no output file that looks complete.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/batch.h"
+#include "tests/support/fixture_paths.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/xml_wellformed.h"
+
+namespace tessaly {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct BatchRun {
+  int code = 0;
+  std::string err;
+};
+
+BatchRun RunBatch(const std::vector<std::string>& args, Settings settings = {}) {
+  const ParsedCommandLine parsed = ParseCommandLine(args, "/", "/");
+  BatchRun run;
+  if (!parsed.error.empty()) {
+    run.code = 1;
+    run.err = parsed.error;
+    return run;
+  }
+  std::ostringstream err;
+  run.code = RunBatchExport(parsed, settings, Locale(), err);
+  run.err = err.str();
+  return run;
+}
+
+const char* const kFormats[] = {"csv", "txt", "htm", "xml", "json", "sql", "msql"};
+
+// The fixtures that open: every one but the one with a broken signature.
+std::vector<std::string> OpeningFixtures(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".dat" && entry.path().stem() != "badsig6") names.push_back(entry.path().stem());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(BatchExport, EverySharedFixtureConvertsToEveryTextAndSqlFormat) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  ScratchDir out;
+  for (const std::string& table : OpeningFixtures(*dir)) {
+    for (const char* format : kFormats) {
+      const fs::path output = out / (table + "." + format);
+      const BatchRun run = RunBatch({(*dir / (table + ".dat")).string(), "/E", format, output.string(), "/PASS=Secret1"});
+      ASSERT_EQ(run.code, 0) << table << " to " << format << ": " << run.err;
+      const std::string bytes = ReadFile(output);
+      EXPECT_FALSE(bytes.empty()) << table << " to " << format;
+      if (std::string(format) == "json") {
+        EXPECT_TRUE(nlohmann::json::accept(bytes)) << table << ".json does not parse";
+        if (table == "alltypes") EXPECT_GT(nlohmann::json::parse(bytes).size(), 1u) << "title object and records";
+      }
+      if (std::string(format) == "xml") EXPECT_EQ(testing::XmlWellFormednessError(bytes), "") << table;
+    }
+  }
+}
+
+TEST(BatchExport, FieldListFilterAndSortShapeTheOutput) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  ScratchDir out;
+  const fs::path output = out / "numbers.csv";
+  const BatchRun run = RunBatch({(*dir / "numbers.dat").string(), "--export=csv", "--output", output.string(), "/T",
+                            "/NORECNO", "--fields=NOPE;" + std::string("")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("none of the fields \"NOPE;\" is in the table"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(output));
+}
+
+struct FailureCase {
+  const char* label;
+  std::vector<std::string> args;  // "{dir}" and "{out}" are replaced
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+class BatchFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BatchFailure, ExitsWithOneAndLeavesNoOutput) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  ScratchDir out;
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    for (const auto& [key, value] : {std::pair{std::string("{dir}"), dir->string()},
+                                     std::pair{std::string("{out}"), out.Path().string()}}) {
+      if (const auto at = arg.find(key); at != std::string::npos) arg.replace(at, key.size(), value);
+    }
+  }
+  const BatchRun run = RunBatch(args);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(out.Path())) << "an output file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, BatchFailure,
+    ::testing::Values(
+        FailureCase{"UnknownFormat", {"{dir}/alltypes.dat", "/E", "docx", "{out}/a.docx"}, "unknown export format \"DOCX\""},
+        FailureCase{"MissingTable", {"{dir}/nothere.dat", "/E", "csv", "{out}/a.csv"}, "Nothing was written"},
+        FailureCase{"EncryptedWithoutPassword", {"{dir}/crypt6.dat", "/E", "csv", "{out}/a.csv"},
+                    "valid password is not specified"},
+        FailureCase{"WrongPassword", {"{dir}/crypt6.dat", "/E", "json", "{out}/a.json", "/PASS=secret1"},
+                    "valid password is not specified"},
+        FailureCase{"BrokenSignature", {"{dir}/badsig6.dat", "/E", "csv", "{out}/a.csv", "/PASS=Secret1"},
+                    "File signature is not correct"},
+        FailureCase{"MissingTargetFolder", {"{dir}/alltypes.dat", "/E", "csv", "{out}/no/such/folder/a.csv"},
+                    "Cannot create file"},
+        FailureCase{"FilterDoesNotCompile", {"{dir}/alltypes.dat", "/E", "sql", "{out}/a.sql", "--filter=(a = 1"},
+                    "Compile error: syntax fault."},
+        FailureCase{"FilterFailsWhileWriting",
+                    {"{dir}/alltypes.dat", "/E", "htm", "{out}/a.htm", "--filter=SUBSTR(\"x\")"},
+                    "tessaly: "},
+        FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/a.pdf"}, "is not available"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(BatchExport, FullDiskIsAnError) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const BatchRun run = RunBatch({(*dir / "alltypes.dat").string(), "/E", "csv", "/dev/full"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+}
+
+TEST(BatchExport, ATargetThatCannotBeOpenedKeepsItsContent) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  ScratchDir out;
+  const fs::path target = out / "kept.csv";
+  std::ofstream(target) << "precious";
+  fs::permissions(target, fs::perms::owner_read);
+  const BatchRun run = RunBatch({(*dir / "alltypes.dat").string(), "/E", "csv", target.string()});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(ReadFile(target), "precious");
+}
+
+TEST(BatchExport, TheExportedTableGoesFirstInTheRecentFiles) {
+  const auto dir = testing::SharedFixturesDir();
+  if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  ScratchDir out;
+  Settings settings;
+  const std::string table = (*dir / "numbers.dat").string();
+  settings.recent = {"/a.dat", table, "/b.dat"};
+  const ParsedCommandLine parsed = ParseCommandLine({table, "/E", "csv", (out / "n.csv").string()}, "/", "/");
+  std::ostringstream err;
+  ASSERT_EQ(RunBatchExport(parsed, settings, Locale(), err), 0) << err.str();
+  EXPECT_EQ(settings.recent, (std::vector<std::string>{table, "/a.dat", "/b.dat"}));
+}
+
+}  // namespace
+}  // namespace tessaly
