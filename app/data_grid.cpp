@@ -11,12 +11,6 @@ namespace tessaly {
 
 namespace {
 
-bool IsNumericType(int typeCode) {
-  return (typeCode >= ftShortInteger && typeCode <= ftBCD) ||
-         (typeCode >= ftUnsignedShortInteger && typeCode <= ftDouble) || typeCode == ftLargeInteger ||
-         typeCode == ftUnsignedLargeInteger;
-}
-
 // "%.15g" with an upper-case exponent without padding ("1E20", "1E-5") and the locale's
 // decimal separator.
 std::string GeneralFloat(double value, char decimalSeparator) {
@@ -156,7 +150,7 @@ std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool 
 bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
   if (column == 0) return true;
   const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && IsNumericType(def->FieldType);
+  return def != nullptr && IsNumericFieldType(def->FieldType);
 }
 
 bool DataGridModel::IsBooleanColumn(std::int32_t column) const {

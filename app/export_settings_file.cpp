@@ -1,5 +1,7 @@
 #include "app/export_settings_file.h"
 
+#include "app/ascii_text.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -7,16 +9,6 @@
 namespace tessaly {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\f\v";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 // Delimiter and qualifier are single characters; "{tab}" spells the one that cannot be typed.
 char CsvCharacter(std::string_view value) {
@@ -91,9 +83,9 @@ ExportSettings ExportSettings::Parse(std::string_view bytes) {
     bytes.remove_prefix(lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1);
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string_view name = Trim(line.substr(0, equals));
+    const std::string_view name = TrimBlanks(line.substr(0, equals));
     if (name.empty()) continue;
-    settings.entries_.emplace_back(UpperAscii(name), std::string(Trim(line.substr(equals + 1))));
+    settings.entries_.emplace_back(UpperAscii(name), std::string(TrimBlanks(line.substr(equals + 1))));
   }
   return settings;
 }

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/ascii_text.h"
+
 namespace tessaly {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\f\v";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -54,14 +47,14 @@ IniFile IniFile::Parse(std::string_view bytes) {
   std::size_t current = kNoSection;
   while (!bytes.empty()) {
     const auto lineEnd = bytes.find('\n');
-    const std::string_view line = Trim(bytes.substr(0, lineEnd));
+    const std::string_view line = TrimBlanks(bytes.substr(0, lineEnd));
     bytes.remove_prefix(lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       current = kNoSection;
       const auto close = line.find(']');
       if (close == std::string_view::npos) continue;
-      const std::string_view name = Trim(line.substr(1, close - 1));
+      const std::string_view name = TrimBlanks(line.substr(1, close - 1));
       if (name.empty()) continue;
       if (const Section* existing = ini.FindSection(name)) {
         current = static_cast<std::size_t>(existing - ini.sections_.data());
@@ -73,12 +66,12 @@ IniFile IniFile::Parse(std::string_view bytes) {
     }
     const auto equals = line.find('=');
     if (current == kNoSection || equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view key = TrimBlanks(line.substr(0, equals));
     Section& section = ini.sections_[current];
     const bool known = std::any_of(section.entries.begin(), section.entries.end(),
                                    [key](const auto& entry) { return EqualsIgnoringCase(entry.first, key); });
     if (key.empty() || known) continue;
-    section.entries.emplace_back(std::string(key), std::string(Unquoted(Trim(line.substr(equals + 1)))));
+    section.entries.emplace_back(std::string(key), std::string(Unquoted(TrimBlanks(line.substr(equals + 1)))));
   }
   return ini;
 }

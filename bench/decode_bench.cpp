@@ -46,8 +46,12 @@
 #include "reader/dbisam.h"
 #include "reader/stream.h"
 #include "bench/bench_table.h"
+#include "bench/process_memory.h"
 
 namespace {
+
+using tessaly::bench::CurrentRssBytes;
+using tessaly::bench::PeakRssBytes;
 
 namespace fs = std::filesystem;
 
@@ -102,20 +106,6 @@ struct LoadFigures {
   std::uint64_t rssPeakBytes = 0;
   char error[256] = {};
 };
-
-std::uint64_t CurrentRssBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  std::uint64_t resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
-std::uint64_t PeakRssBytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // ru_maxrss is in KiB on Linux
-}
 
 double CpuSeconds() {
   rusage usage{};

@@ -32,10 +32,14 @@
 #include "app/settings.h"
 #include "app/table_document.h"
 #include "bench/bench_table.h"
+#include "bench/process_memory.h"
 #include "export/export_dispatch.h"
 #include "export/export_host.h"
 
 namespace {
+
+using tessaly::bench::CurrentRssBytes;
+using tessaly::bench::PeakRssBytes;
 
 namespace fs = std::filesystem;
 using tessaly::bench::kMB;
@@ -51,20 +55,6 @@ struct ExportFigures {
   std::uint64_t rssPeak = 0;
   char error[256] = {};
 };
-
-std::uint64_t CurrentRssBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  std::uint64_t resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
-std::uint64_t PeakRssBytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -7,16 +7,6 @@
 
 namespace tessaly {
 
-bool IsNumericFieldType(std::int32_t typeCode) {
-  return (typeCode >= ftShortInteger && typeCode <= ftBCD) ||
-         (typeCode >= ftUnsignedShortInteger && typeCode <= ftDouble) || typeCode == ftLargeInteger ||
-         typeCode == ftUnsignedLargeInteger;
-}
-
-bool IsDateFieldType(std::int32_t typeCode) {
-  return typeCode == ftDate || typeCode == ftTime || typeCode == ftTimeStamp;
-}
-
 bool ColumnSelected(const std::string& colList, std::int32_t column) {
   if (colList.empty()) return true;
   return (";" + colList).find(";" + std::to_string(column) + ";") != std::string::npos;

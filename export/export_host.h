@@ -73,8 +73,4 @@ class ExportHost {
   bool cancelled_ = false;
 };
 
-// Field type classes the writers share.
-bool IsNumericFieldType(std::int32_t typeCode);
-bool IsDateFieldType(std::int32_t typeCode);
-
 }  // namespace tessaly

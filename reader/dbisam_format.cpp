@@ -209,4 +209,12 @@ int SubtypePosition(int subtype) {
   return it == kSubtypes.end() ? 0 : static_cast<int>(it - kSubtypes.begin());
 }
 
+bool IsNumericFieldType(int typeCode) {
+  return (typeCode >= ftShortInteger && typeCode <= ftBCD) ||
+         (typeCode >= ftUnsignedShortInteger && typeCode <= ftDouble) || typeCode == ftLargeInteger ||
+         typeCode == ftUnsignedLargeInteger;
+}
+
+bool IsDateFieldType(int typeCode) { return typeCode == ftDate || typeCode == ftTime || typeCode == ftTimeStamp; }
+
 }  // namespace tessaly

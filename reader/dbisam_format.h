@@ -120,6 +120,11 @@ std::uint16_t OldDataSize(std::uint8_t fieldType, std::uint16_t size);
 
 std::string VersionText(int versionCode);
 std::string FieldTypeName(int typeCode, int subtypePosition);
+
+// Type classes the grids and the exports share: numbers (right-aligned, written bare) are
+// type codes 5-8, 12-14, 18 and 19; dates and times 2, 10 and 11.
+bool IsNumericFieldType(int typeCode);
+bool IsDateFieldType(int typeCode);
 int SubtypePosition(int subtype);
 
 // An auto-increment field: never Null, and in old tables without a null-flag byte.
