@@ -11,6 +11,7 @@
 
 #include "app/batch.h"
 #include "tests/support/fixture_paths.h"
+#include "tests/support/param_names.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/xml_wellformed.h"
 
@@ -68,9 +69,13 @@ TEST(BatchExport, EverySharedFixtureConvertsToEveryTextAndSqlFormat) {
       EXPECT_FALSE(bytes.empty()) << table << " to " << format;
       if (std::string(format) == "json") {
         EXPECT_TRUE(nlohmann::json::accept(bytes)) << table << ".json does not parse";
-        if (table == "alltypes") EXPECT_GT(nlohmann::json::parse(bytes).size(), 1u) << "title object and records";
+        if (table == "alltypes") {
+          EXPECT_GT(nlohmann::json::parse(bytes).size(), 1u) << "title object and records";
+        }
       }
-      if (std::string(format) == "xml") EXPECT_EQ(testing::XmlWellFormednessError(bytes), "") << table;
+      if (std::string(format) == "xml") {
+        EXPECT_EQ(testing::XmlWellFormednessError(bytes), "") << table;
+      }
     }
   }
 }
@@ -133,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"{dir}/alltypes.dat", "/E", "htm", "{out}/a.htm", "--filter=SUBSTR(\"x\")"},
                     "tessaly: "},
         FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/a.pdf"}, "is not available"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    testing::LabelOf());
 
 TEST(BatchExport, FullDiskIsAnError) {
   const auto dir = testing::SharedFixturesDir();
