@@ -78,6 +78,8 @@ std::string DateLiteral(std::string_view text, const SqlColumnInfo& column, cons
     case SqlDialect::Oracle: return OracleDate(parts);
     case SqlDialect::PostgreSql: return PostgresDate(parts);
     case SqlDialect::MsSql:
+      // A time of day alone takes the ODBC time escape: "{ts" needs a date as well.
+      if (parts.hasTime && !parts.hasDate) return "{t " + Quoted(SqlDateTimeText(parts), style) + "}";
       if (parts.hasTime) return "{ts " + Quoted(SqlDateTimeText(parts), style) + "}";
       return Quoted(SqlDateTimeText(parts), style);
     default: return Quoted(SqlDateTimeText(parts), style);

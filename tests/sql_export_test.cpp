@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"MsSqlStamp", D::MsSql, V::Date, ftTimeStamp, "02/29/2000 01:02:03 PM",
                     "{ts '2000-02-29 13:02:03'}"},
         LiteralCase{"MsSqlDate", D::MsSql, V::Date, ftDate, "02/29/2000", "'2000-02-29'"},
+        LiteralCase{"MsSqlTimeOfDay", D::MsSql, V::Date, ftTime, "01:02:03 PM", "{t '13:02:03'}"},
         LiteralCase{"Sql92Iso", D::Sql92, V::Date, ftTimeStamp, "07/04/1776 09:00:00 AM", "'1776-07-04 09:00:00'"},
         LiteralCase{"Db2KeepsText", D::Db2, V::Date, ftDate, "07/04/1776", "'07/04/1776'"},
         LiteralCase{"BeforeDayZero", D::PostgreSql, V::Date, ftTimeStamp, "12/29/1899 06:00:00 AM",
