@@ -95,9 +95,13 @@ bool FilterCompiles(const std::string& filter, std::ostream& err) {
   }
 }
 
-void SortRows(TableDocument& document, const std::string& sort) {
+void SortRows(TableDocument& document, const std::string& sort, std::ostream& err) {
   const std::int32_t field = SortFieldOf(sort, document.Structure());
-  if (field > 0) document.SortByField(field, 1);
+  if (field > 0) {
+    document.SortByField(field, 1);
+    return;
+  }
+  err << "tessaly: warning: the table has no field \"" << sort << "\" to sort by; the records keep their order.\n";
 }
 
 }  // namespace
@@ -134,7 +138,7 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
   PutFirstInRecent(settings.recent, request.tablePath);
   document.Data().SetTextOptions({parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF,
                                   settings.convertCRLFTo});
-  if (!request.sort.empty()) SortRows(document, request.sort);
+  if (!request.sort.empty()) SortRows(document, request.sort, err);
 
   const std::optional<ExportJob> job = JobOf(parsed, document, err);
   if (!job || !FilterCompiles(job->rowExpression, err)) return 1;

@@ -344,7 +344,7 @@ std::string CommandLineUsage(std::string_view programName) {
          "  /F FILE, --settings=FILE              export as the export-settings FILE says\n"
          "  --filter=EXPRESSION                   export only the records that match, e.g.\n"
          "                                        '(Country = \"Germany\") AND (Orders > 10)'\n"
-         "  --fields=NAME;NAME...                 export only these fields, in this order\n"
+         "  --fields=NAME;NAME...                 export only these fields\n"
          "  --sort=FIELD                          export the records ordered by FIELD\n"
          "  --source=data|structure|general       the grid to export (default: data)\n"
          "\n"

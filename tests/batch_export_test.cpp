@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "app/batch.h"
+#include "app/startup_settings.h"
 #include "tests/support/fixture_paths.h"
+#include "tests/support/fixture_writer.h"
 #include "tests/support/param_names.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/xml_wellformed.h"
@@ -40,6 +42,7 @@ BatchRun RunBatch(const std::vector<std::string>& args, Settings settings = {}) 
     return run;
   }
   std::ostringstream err;
+  ApplySwitches(parsed.switches, settings);
   run.code = RunBatchExport(parsed, settings, Locale(), err);
   run.err = err.str();
   return run;
@@ -80,7 +83,49 @@ TEST(BatchExport, EverySharedFixtureConvertsToEveryTextAndSqlFormat) {
   }
 }
 
+// Four records: (3, "Oslo", 70), (1, "Paris", 20), (4, "Paris", 45), (2, "Graz", 33).
+std::string WriteCities(const ScratchDir& dir) {
+  namespace fx = fixture;
+  const std::string path = (dir / "cities.dat").string();
+  fx::TableSpec spec;
+  spec.fields = {fx::MakeField("Nr", fx::type::kInteger), fx::MakeField("City", fx::type::kString, 0, 12),
+                 fx::MakeField("Age", fx::type::kShort)};
+  fx::TableWriter writer(path, spec);
+  writer.AppendRecord({std::int64_t{3}, fx::TextValue("Oslo"), std::int64_t{70}});
+  writer.AppendRecord({std::int64_t{1}, fx::TextValue("Paris"), std::int64_t{20}});
+  writer.AppendRecord({std::int64_t{4}, fx::TextValue("Paris"), std::int64_t{45}});
+  writer.AppendRecord({std::int64_t{2}, fx::TextValue("Graz"), std::int64_t{33}});
+  writer.Finish();
+  return path;
+}
+
 TEST(BatchExport, FieldListFilterAndSortShapeTheOutput) {
+  ScratchDir out;
+  const std::string table = WriteCities(out);
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+    const char* csv;
+  };
+  const Case cases[] = {
+      {"AllInFileOrder", {}, "\"Nr\",\"City\",\"Age\"\r\n3,\"Oslo\",70\r\n1,\"Paris\",20\r\n4,\"Paris\",45\r\n2,\"Graz\",33\r\n"},
+      {"FieldsInTableOrder", {"--fields=age; CITY"}, "\"City\",\"Age\"\r\n\"Oslo\",70\r\n\"Paris\",20\r\n\"Paris\",45\r\n\"Graz\",33\r\n"},
+      {"SortedByName", {"--sort=nr", "--fields=Nr"}, "\"Nr\"\r\n1\r\n2\r\n3\r\n4\r\n"},
+      {"SortedByNumber", {"--sort=3", "--fields=Age"}, "\"Age\"\r\n20\r\n33\r\n45\r\n70\r\n"},
+      {"Filtered", {"--filter=(City = \"Paris\") AND (Age > 30)"}, "\"Nr\",\"City\",\"Age\"\r\n4,\"Paris\",45\r\n"},
+      {"RowRange", {"/ROWFIRST=2", "/ROWLAST=3", "--fields=Nr"}, "\"Nr\"\r\n1\r\n4\r\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path output = out / (std::string(c.label) + ".csv");
+    std::vector<std::string> args = {table, "--export=csv", "--output", output.string(), "/T", "/NORECNO"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const BatchRun run = RunBatch(args);
+    ASSERT_EQ(run.code, 0) << c.label << ": " << run.err;
+    EXPECT_EQ(ReadFile(output), c.csv) << c.label;
+  }
+}
+
+TEST(BatchExport, AFieldListThatNamesNoFieldWritesNothing) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
   ScratchDir out;
