@@ -299,6 +299,7 @@ struct ConsumerCase {
   ExportCodePage codePage;
   bool multirow;
 };
+void PrintTo(const ConsumerCase& c, std::ostream* os) { *os << c.label; }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
