@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace tessaly {
 
@@ -15,8 +15,10 @@ namespace {
 // decimal separator.
 std::string GeneralFloat(double value, char decimalSeparator) {
   if (!std::isfinite(value)) return data_grid_texts::kError;
+  // to_chars gives what printf's "%.15g" gives, without printf's cost per number.
   char text[64];
-  std::snprintf(text, sizeof text, "%.15g", value);
+  const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 15);
+  *written.ptr = '\0';
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p == '.') {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace tessaly {
 
@@ -47,10 +46,21 @@ CalendarDate CivilFromDays(std::int64_t z) {
   return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
 }
 
-std::string Padded(int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*d", width, value);
-  return text;
+// Appends the value with at least `digits` digits; dates are formatted for every cell of
+// an export, so this avoids building a string per number.
+void AppendPadded(std::string& out, int value, int digits) {
+  if (value < 0 || value >= 10000) {
+    out += ZeroPadded(value, digits);
+    return;
+  }
+  char text[4];
+  int count = 0;
+  do {
+    text[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int pad = count; pad < digits; ++pad) out += '0';
+  while (count > 0) out += text[--count];
 }
 
 std::string FourDigitYear(std::string pattern) {
@@ -90,6 +100,21 @@ std::string CurrencySymbol(const std::string& text) {
 
 }  // namespace
 
+std::string ZeroPadded(int value, int digits) {
+  const bool negative = value < 0;
+  auto magnitude = static_cast<unsigned long long>(negative ? -static_cast<long long>(value) : value);
+  char reversed[24];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string text(negative ? 1 : 0, '-');
+  for (int pad = count; pad < digits; ++pad) text += '0';
+  while (count > 0) text += reversed[--count];
+  return text;
+}
+
 CalendarDate DateOf(double dateTime) { return CivilFromDays(Split(dateTime).day - kDaysFrom1899To1970); }
 
 ClockTime TimeOf(double dateTime) {
@@ -128,23 +153,25 @@ void Locale::SetShortDatePattern(std::string pattern) { shortDatePattern = FourD
 
 std::string Locale::Format(const std::string& pattern, const CalendarDate& date, const ClockTime& time) const {
   std::string out;
-  const std::string fixed = FourDigitYear(pattern);
-  for (std::size_t i = 0; i < fixed.size(); ++i) {
-    if (fixed[i] != '%' || i + 1 == fixed.size()) {
-      out += fixed[i];
+  out.reserve(24);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      out += pattern[i];
       continue;
     }
-    switch (const char code = fixed[++i]) {
-      case 'd': out += Padded(date.day, 2); break;
-      case 'e': out += Padded(date.day, 1); break;
-      case 'm': out += Padded(date.month, 2); break;
-      case 'Y': out += Padded(date.year, 4); break;
-      case 'H': out += Padded(time.hour, 2); break;
-      case 'k': out += Padded(time.hour, 1); break;
-      case 'I': out += Padded(time.hour % 12 == 0 ? 12 : time.hour % 12, 2); break;
-      case 'l': out += Padded(time.hour % 12 == 0 ? 12 : time.hour % 12, 1); break;
-      case 'M': out += Padded(time.minute, 2); break;
-      case 'S': out += Padded(time.second, 2); break;
+    switch (const char code = pattern[++i]) {
+      case 'd': AppendPadded(out, date.day, 2); break;
+      case 'e': AppendPadded(out, date.day, 1); break;
+      case 'm': AppendPadded(out, date.month, 2); break;
+      case 'y':  // a two-digit year is shown with four digits: no date may lose its century
+      case 'Y': AppendPadded(out, date.year, 4); break;
+      case 'D': out += Format("%m/%d/%Y", date, time); break;
+      case 'H': AppendPadded(out, time.hour, 2); break;
+      case 'k': AppendPadded(out, time.hour, 1); break;
+      case 'I': AppendPadded(out, time.hour % 12 == 0 ? 12 : time.hour % 12, 2); break;
+      case 'l': AppendPadded(out, time.hour % 12 == 0 ? 12 : time.hour % 12, 1); break;
+      case 'M': AppendPadded(out, time.minute, 2); break;
+      case 'S': AppendPadded(out, time.second, 2); break;
       case 'p': out += time.hour < 12 ? amText : pmText; break;
       case 'T': out += Format("%H:%M:%S", date, time); break;
       case 'R': out += Format("%H:%M", date, time); break;

@@ -58,6 +58,10 @@ class Locale {
   std::string Format(const std::string& pattern, const CalendarDate& date, const ClockTime& time) const;
 };
 
+// The value in decimal with at least `digits` digits (leading zeros), after a "-" for a
+// negative value: what printf's "%.*d" gives, without its cost per number.
+std::string ZeroPadded(int value, int digits);
+
 // Splits a date-time (days since 1899-12-30, time as fraction) into its parts; the time
 // of day is rounded to the millisecond, as the fraction's absolute value.
 CalendarDate DateOf(double dateTime);

@@ -1,7 +1,6 @@
 #include "export/iso_date.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 namespace tessaly {
@@ -125,18 +124,24 @@ std::optional<DateTimeParts> ReadDateTimeText(std::string_view text, const Local
   return std::nullopt;
 }
 
+std::string IsoDateText(const CalendarDate& date, char separator) {
+  return ZeroPadded(date.year, 4) + separator + ZeroPadded(date.month, 2) + separator + ZeroPadded(date.day, 2);
+}
+
+std::string IsoTimeText(const ClockTime& time) {
+  return ZeroPadded(time.hour, 2) + ':' + ZeroPadded(time.minute, 2) + ':' + ZeroPadded(time.second, 2);
+}
+
 std::string IsoDateTime(const DateTimeParts& parts) {
   const ClockTime& t = parts.time;
   const CalendarDate& d = parts.date;
   const bool timeOfDay = t.hour != 0 || t.minute != 0 || t.second != 0 || t.millisecond != 0;
   const bool dayZero = d.year == 1899 && d.month == 12 && d.day == 30;
-  char date[48];
-  char clock[48];
-  std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", d.year, d.month, d.day);
-  std::snprintf(clock, sizeof clock, "T%.2d:%.2d:%.2d.%.3dZ", t.hour, t.minute, t.second, t.millisecond);
+  const std::string date = IsoDateText(d);
+  const std::string clock = 'T' + IsoTimeText(t) + '.' + ZeroPadded(t.millisecond, 3) + 'Z';
   if (!timeOfDay) return date;
   if (dayZero) return clock;
-  return std::string(date) + clock;
+  return date + clock;
 }
 
 }  // namespace tessaly

@@ -21,6 +21,10 @@ struct DateTimeParts {
 // separated by one space. Nothing when it does not match or names no real day or time.
 std::optional<DateTimeParts> ReadDateTimeText(std::string_view text, const Locale& locale);
 
+// "2000-02-29" (another separator for other dialects' forms) and "13:02:03".
+std::string IsoDateText(const CalendarDate& date, char separator = '-');
+std::string IsoTimeText(const ClockTime& time);
+
 // "%.4d-%.2d-%.2d" without a time of day, "T%.2d:%.2d:%.2d.%.3dZ" without a date (day 0),
 // otherwise both joined.
 std::string IsoDateTime(const DateTimeParts& parts);

@@ -17,11 +17,15 @@ class SqlFileSink : public SqlLineSink {
   SqlFileSink(TBufferedFileStream& stream, ExportCodePage codePage) : stream_(stream), codePage_(codePage) {}
 
   void WriteLine(std::string_view text) override {
+    if (codePage_ == ExportCodePage::Ansi) {
+      stream_.WriteLine(text);
+      return;
+    }
     std::string line(text);
     line += "\r\n";
     stream_.Write(ConvertToCodePage(line, codePage_));
   }
-  void Checkpoint() override { stream_.FlushToDisk(); }
+  void Checkpoint() override { stream_.FlushToSystem(); }
 
  private:
   TBufferedFileStream& stream_;

@@ -15,7 +15,10 @@ namespace {
 
 std::string Joined(const std::vector<std::string>& parts) {
   std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : ", ") + parts[i];
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += parts[i];
+  }
   return out;
 }
 
@@ -51,9 +54,11 @@ void WriteInserts(const ExportHost& host, SqlLineSink& sink, const std::string& 
   }
   const SqlLiteralStyle style{settings.sqlFormat, settings.csvSeparator, &host.RegionalSettings()};
   const std::string table = SchemaPrefix(settings) + QuoteName(host.TableName(), settings);
+  const std::string into = "INSERT INTO " + table;
+  const std::string columnList = "  (" + Joined(names) + ")";
   auto writeHead = [&] {
-    sink.WriteLine("INSERT INTO " + table);
-    sink.WriteLine("  (" + Joined(names) + ")");
+    sink.WriteLine(into);
+    sink.WriteLine(columnList);
     sink.WriteLine("VALUES");
   };
 
@@ -62,17 +67,19 @@ void WriteInserts(const ExportHost& host, SqlLineSink& sink, const std::string& 
   std::optional<std::string> pending;
   for (std::int32_t row = first; row <= last; ++row) {
     if (host.RowMatches(row, range.rowExpression)) {
-      std::vector<std::string> values;
-      for (std::size_t i = 0; i < columns.size(); ++i)
-        values.push_back(ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style));
-      const std::string line = "  (" + Joined(values) + ")";
+      std::string line = "  (";
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style);
+      }
+      line += ')';
       if (!multirow) {
         writeHead();
         sink.WriteLine(line + ";");
       } else {
         if (pending) sink.WriteLine(*pending + ",");
         else writeHead();
-        pending = line;
+        pending = std::move(line);
       }
     }
     if (row % 1000 == 999) sink.Checkpoint();

@@ -16,7 +16,8 @@ class SqlLineSink {
   virtual ~SqlLineSink() = default;
   // One line; the sink adds CR LF.
   virtual void WriteLine(std::string_view text) = 0;
-  // Called after every data row whose number ends in 999: files flush to disk there.
+  // Called after every data row whose number ends in 999: files hand their buffer to the
+  // system there.
   virtual void Checkpoint() {}
 };
 

@@ -1,6 +1,5 @@
 #include "export/sql_literals.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "export/export_host.h"
@@ -11,12 +10,6 @@
 namespace tessaly {
 
 namespace {
-
-std::string Printed(const char* format, int a, int b, int c, int d = 0) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a, b, c, d);
-  return text;
-}
 
 // The parts a column's literal holds, by the column's type: a time column its time (a
 // midnight time reads as the day 1899-12-30 alone), a date column its date, a time stamp
@@ -34,14 +27,12 @@ DateTimeParts PartsFor(DateTimeParts parts, std::int32_t typeCode) {
   return parts;
 }
 
-std::string IsoDate(const CalendarDate& d) { return Printed("%.4d-%.2d-%.2d", d.year, d.month, d.day); }
-std::string IsoTime(const ClockTime& t) { return Printed("%.2d:%.2d:%.2d", t.hour, t.minute, t.second); }
 
 // "YYYY-MM-DD", "HH:NN:SS" or both, one space apart.
 std::string SqlDateTimeText(const DateTimeParts& p) {
-  std::string text = p.hasDate ? IsoDate(p.date) : std::string();
+  std::string text = p.hasDate ? IsoDateText(p.date) : std::string();
   if (p.hasDate && p.hasTime) text += ' ';
-  if (p.hasTime) text += IsoTime(p.time);
+  if (p.hasTime) text += IsoTimeText(p.time);
   return text;
 }
 
@@ -51,19 +42,19 @@ std::string Quoted(const std::string& text, const SqlLiteralStyle& style) {
 }
 
 std::string OracleDate(const DateTimeParts& p) {
-  std::string value = Printed("%.4d/%.2d/%.2d", p.date.year, p.date.month, p.date.day);
+  std::string value = IsoDateText(p.date, '/');
   std::string format = "YYYY/MM/DD";
   if (p.hasTime) {
-    value += " " + IsoTime(p.time);
+    value += " " + IsoTimeText(p.time);
     format += " HH24:MI:SS";
   }
   return "TO_DATE('" + value + "', '" + format + "')";
 }
 
 std::string PostgresDate(const DateTimeParts& p) {
-  std::string text = p.hasDate ? IsoDate(p.date) : std::string();
+  std::string text = p.hasDate ? IsoDateText(p.date) : std::string();
   if (p.hasDate && p.hasTime) text += ' ';
-  if (p.hasTime) text += IsoTime(p.time) + Printed(".%.3d", p.time.millisecond, 0, 0);
+  if (p.hasTime) text += IsoTimeText(p.time) + '.' + ZeroPadded(p.time.millisecond, 3);
   return "'" + text + "'";
 }
 
@@ -192,20 +183,28 @@ char StringQuote(const SqlLiteralStyle& style) {
 std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style) {
   const char quote = StringQuote(style);
   const bool backslashEscapes = style.dialect == SqlDialect::MySql;
+  const char specials[] = {quote, '\0', '\\', '\r', '\n', '\t'};
+  const std::string_view special(specials, backslashEscapes ? sizeof specials : 2);
   std::string out(1, quote);
-  out.reserve(text.size() + 2);
-  for (const char c : text) {
+  out.reserve(text.size() + 8);
+  // Runs of ordinary characters are copied whole; only the special ones are looked at.
+  std::size_t from = 0;
+  for (std::size_t at = text.find_first_of(special); at != std::string_view::npos;
+       at = text.find_first_of(special, from)) {
+    out.append(text.substr(from, at - from));
+    const char c = text[at];
     if (c == quote) {
       out += quote;
       out += quote;
-    } else if (backslashEscapes && (c == '\\' || c == '\0' || c == '\r' || c == '\n' || c == '\t')) {
+    } else if (backslashEscapes) {
       out += '\\';
       out += c == '\\' ? '\\' : c == '\0' ? '0' : c == '\r' ? 'r' : c == '\n' ? 'n' : 't';
-    } else if (c != '\0') {
-      out += c;
-    }
+    }  // else a NUL, which the other dialects' text types cannot hold
+    from = at + 1;
   }
-  return out + quote;
+  out.append(text.substr(from));
+  out += quote;
+  return out;
 }
 
 std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {

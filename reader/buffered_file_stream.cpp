@@ -75,10 +75,8 @@ void TBufferedFileStream::Write(std::string_view bytes) {
   }
 }
 
-void TBufferedFileStream::FlushToDisk() {
-  if (fd_ < 0) return;
-  Flush();
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) throw WriteFailure("Cannot write file", path_);
+void TBufferedFileStream::FlushToSystem() {
+  if (fd_ >= 0) Flush();
 }
 
 void TBufferedFileStream::Close() {

@@ -23,8 +23,10 @@ class TBufferedFileStream {
   void WriteLine(std::string_view text);
   // Writes bytes as they are, without a line end (byte-order marks, UTF-16 text).
   void Write(std::string_view bytes);
-  // Hands what is buffered to the operating system and asks it to put it on disk.
-  void FlushToDisk();
+  // Hands what is buffered to the operating system, so that a crash of this process loses
+  // nothing written before. (Forcing it onto the disk as well made long exports three
+  // times slower; the system writes it out on its own.)
+  void FlushToSystem();
   // Writes what is buffered and closes the file; throws when any write failed.
   void Close();
 
