@@ -6,6 +6,7 @@
 
 #include "export/bitmap_decoder.h"
 #include "export/jpeg_codec.h"
+#include "reader/little_endian.h"
 
 namespace tessaly {
 
@@ -20,12 +21,10 @@ constexpr std::uint32_t kSetWindowExt = 0x020C;
 constexpr std::int64_t kScreenDpi = 96;
 constexpr std::int64_t kHundredthMmPerInch = 2540;
 
-std::uint32_t U16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-std::uint32_t U32(std::string_view b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
-std::int64_t I16(std::string_view b, std::size_t at) { return static_cast<std::int16_t>(U16(b, at)); }
-std::int64_t I32(std::string_view b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
+using le::I16;
+using le::I32;
+using le::U16;
+using le::U32;
 
 // a * b / c rounded, as the platform's MulDiv does; 0 for a zero divisor.
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {

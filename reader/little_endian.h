@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace tessaly::le {
 
@@ -23,5 +24,15 @@ inline double F64(const std::uint8_t* p) {
   std::memcpy(&d, &bits, sizeof d);
   return d;
 }
+
+// The same from a byte string at an offset the caller has checked against its size.
+inline std::uint16_t U16(std::string_view b, std::size_t at) {
+  return U16(reinterpret_cast<const std::uint8_t*>(b.data() + at));
+}
+inline std::uint32_t U32(std::string_view b, std::size_t at) {
+  return U32(reinterpret_cast<const std::uint8_t*>(b.data() + at));
+}
+inline std::int16_t I16(std::string_view b, std::size_t at) { return static_cast<std::int16_t>(U16(b, at)); }
+inline std::int32_t I32(std::string_view b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
 
 }  // namespace tessaly::le
