@@ -46,8 +46,9 @@ PictureInfo EnhancedMetafileInfo(std::string_view b) {
   const std::uint32_t headerSize = U32(b, 4);
   const std::uint32_t totalSize = U32(b, 48);
   if (headerSize < kEmfHeaderSize || headerSize > b.size() || totalSize < headerSize || totalSize > b.size()) return {};
-  const std::int64_t width = I32(b, 32) - I32(b, 24);
-  const std::int64_t height = I32(b, 36) - I32(b, 28);
+  // In 64 bits: the difference of two hostile 32-bit bounds does not fit 32 bits.
+  const std::int64_t width = std::int64_t{I32(b, 32)} - I32(b, 24);
+  const std::int64_t height = std::int64_t{I32(b, 36)} - I32(b, 28);
   return Sized(PictureKind::EnhancedMetafile, MulDiv(width, kScreenDpi, kHundredthMmPerInch),
                MulDiv(height, kScreenDpi, kHundredthMmPerInch));
 }
