@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     return code;
   }
 #ifdef TESSALY_WITH_GUI
-  const int code = tessaly::RunMainWindow(argc, argv, parsed, settings);
+  const int code = tessaly::RunMainWindow(argc, argv, parsed, settings, currentDir, programDir);
   if (parsed.switches.saveSettingsAtExit) tessaly::SaveSettingsAtExit(settings, startup.file, std::cerr);
   return code;
 #else

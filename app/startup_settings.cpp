@@ -1,6 +1,8 @@
 #include "app/startup_settings.h"
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "app/settings_file.h"
 
@@ -20,6 +22,19 @@ void SaveSettingsAtExit(const Settings& settings, const SettingsFileLocation& fi
   } catch (const std::exception& e) {
     err << "tessaly: warning: the settings were not saved: " << e.what() << '\n';
   }
+}
+
+std::string InitialFileName(const Settings& settings, const std::filesystem::path& currentDir,
+                            const std::filesystem::path& programDir) {
+  if (!settings.recent.empty()) return settings.recent.front();
+  std::vector<std::filesystem::path> tables;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(currentDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (UpperAscii(path.extension().string()) == ".DAT" && it->is_regular_file(ec)) tables.push_back(path);
+  }
+  if (!tables.empty()) return std::min_element(tables.begin(), tables.end())->string();
+  return (programDir / "tablename.dat").string();
 }
 
 StartupSwitches SwitchesFromSettings(const Settings& settings) {

@@ -23,6 +23,12 @@ StartupSettings LoadStartupSettings(const std::filesystem::path& programDir);
 // Writes the per-user settings file at exit; a failure is reported on `err` as a warning.
 void SaveSettingsAtExit(const Settings& settings, const SettingsFileLocation& file, std::ostream& err);
 
+// What the file-name box shows after a start without a table: the most recent table, else
+// the first "*.dat" file (any case) of the current folder in name order, else
+// "tablename.dat" in the program folder.
+std::string InitialFileName(const Settings& settings, const std::filesystem::path& currentDir,
+                            const std::filesystem::path& programDir);
+
 // The switches as the settings file leaves them, before the command line is applied.
 StartupSwitches SwitchesFromSettings(const Settings& settings);
 

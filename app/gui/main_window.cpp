@@ -189,13 +189,16 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void TfrmMain::SetFileNameText(const QString& text) { cbFileName_->setEditText(text); }
+
+QString TfrmMain::FileNameText() const { return cbFileName_->currentText(); }
+
 void TfrmMain::SetSettings(Settings* settings) {
   settings_ = settings;
   if (settings_ == nullptr) return;
   cbFileName_->clear();
   for (const std::string& path : settings_->recent)
     cbFileName_->addItem(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
-  if (!settings_->recent.empty()) cbFileName_->setEditText(cbFileName_->itemText(0));
 }
 
 // The path goes to the top of the file-name list and becomes its current entry.

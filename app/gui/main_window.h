@@ -44,6 +44,9 @@ class TfrmMain : public QMainWindow {
   // Loads the table as the file-name box does. Returns the error text, if any; the pages
   // then show what was read before the error.
   std::optional<QString> LoadTable(const QString& path);
+  // The text of the file-name box (what Enter or the Open button would load).
+  void SetFileNameText(const QString& text);
+  QString FileNameText() const;
   bool Loading() const { return loading_; }
 
   TableDocument& Document() { return document_; }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/gui/main_window.h"
+#include "app/startup_settings.h"
 
 namespace tessaly {
 
@@ -18,7 +19,8 @@ bool Set(const char* name) {
 
 }  // namespace
 
-int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed, Settings& settings) {
+int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed, Settings& settings,
+                  const std::filesystem::path& currentDir, const std::filesystem::path& programDir) {
   // Without a display Qt aborts the process; say what to do instead.
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
     std::cerr << "No display available; use --info or an export (/E FORMAT) for headless use.\n";
@@ -32,9 +34,15 @@ int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& pars
   window.SetCommandLinePassword(parsed.switches.password);
   window.SetSettings(&settings);
   window.show();
-  if (!parsed.request.tablePath.empty())
-    window.LoadTable(QString::fromLocal8Bit(parsed.request.tablePath.data(),
-                                            static_cast<qsizetype>(parsed.request.tablePath.size())));
+  const auto local = [](const std::string& path) {
+    return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+  };
+  if (!parsed.request.tablePath.empty()) {
+    window.LoadTable(local(parsed.request.tablePath));
+  } else {
+    window.SetFileNameText(local(InitialFileName(settings, currentDir, programDir)));
+    if (settings.lastOpened && !settings.recent.empty()) window.LoadTable(local(settings.recent.front()));
+  }
   // Closed while the table was loading: there is no window left to run.
   if (!window.isVisible()) return 0;
   // Start-up is over: from now on failures are shown to the user.

@@ -1,6 +1,8 @@
 // Runs the main window: the program's interactive mode.
 #pragma once
 
+#include <filesystem>
+
 #include "app/command_line.h"
 #include "app/settings.h"
 
@@ -10,6 +12,9 @@ namespace tessaly {
 // given (trying parsed.switches.password first for an encrypted table) and runs the event
 // loop. Returns the process exit code; 1 without printing a window when there is no
 // display to show one on.
-int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed, Settings& settings);
+// Without a table on the command line the file-name box shows InitialFileName (the folders
+// as given), and the most recent table is loaded when LastOpened is on.
+int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& parsed, Settings& settings,
+                  const std::filesystem::path& currentDir, const std::filesystem::path& programDir);
 
 }  // namespace tessaly

@@ -291,7 +291,7 @@ TEST(MainWindowRunnerTest, NoDisplayEndsWithAMessage) {
   char* argv[] = {name, nullptr};
   testing::internal::CaptureStderr();
   Settings settings;
-  const int code = RunMainWindow(argc, argv, ParsedCommandLine{}, settings);
+  const int code = RunMainWindow(argc, argv, ParsedCommandLine{}, settings, "/", "/");
   const std::string message = testing::internal::GetCapturedStderr();
   qputenv("QT_QPA_PLATFORM", platform);
   if (!display.isEmpty()) qputenv("DISPLAY", display);
