@@ -1,0 +1,97 @@
+// The export component base: the properties and events every grid writer driven by
+// ExportGrid shares, the output file it owns, and the writer hooks a format overrides.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/grid_model.h"
+#include "export/export_types.h"
+#include "reader/buffered_file_stream.h"
+
+namespace tessaly {
+
+class TCustomDataExport;
+
+// Supplies one cell: the sender is the grid being exported; ct, value and alignment come
+// in with their defaults (ctText, empty, left) and go out as the writer should write them.
+using TOnGetCellString = std::function<void(const GridModel& sender, std::int32_t row, std::int32_t column,
+                                            TCellType& ct, std::string& value, TAlignment& alignment)>;
+// Progress after a row; the sender is the grid being exported.
+using TOnProgress = std::function<void(const GridModel& sender, std::int32_t position, std::int32_t totalSize)>;
+// Row filter; accept comes in true.
+using TOnValidRow = std::function<void(TCustomDataExport& sender, std::int32_t row, const std::string& expression,
+                                       bool& accept)>;
+
+// The font a writer puts into its file, kept apart from any window toolkit.
+struct TExportFont {
+  std::string name;
+  std::int32_t size = 0;
+};
+
+class TCustomDataExport {
+ public:
+  TCustomDataExport() = default;
+  // Frees an output file still open; what was buffered is written without error reporting.
+  virtual ~TCustomDataExport();
+  TCustomDataExport(const TCustomDataExport&) = delete;
+  TCustomDataExport& operator=(const TCustomDataExport&) = delete;
+
+  // Published properties.
+  std::string FileName;
+  std::string KeyGenerator;        // producer name some formats write into the file
+  std::int32_t FirstRow = 0;       // rows 1 to FirstRow - 1 are skipped; the title row never is
+  std::int32_t LastRow = 0;        // 0 or less: the grid's last row
+  std::string ColList;             // "1;3;4;" or empty for every column
+  std::string RowExpression;       // handed to OnValidRow
+  TOnGetCellString OnGetCellString;
+  TOnProgress OnProgress;
+  TOnValidRow OnValidRow;
+  bool IncludeRecordNumber = true; // whether grid column 0 is exported
+
+  // Writer hooks, in the order of their slots.
+  virtual void BeginExport();
+  virtual void EndExport();
+  // Creates (or replaces) the output file and sets the row count to 0.
+  virtual void CreateFileStream(const std::string& fileName);
+  virtual void WriteFileEnd();
+  virtual void WriteText(const std::string& text);
+  // With setDefaults: Arial, 8 points.
+  virtual void InitFont(TExportFont& font, bool setDefaults);
+  virtual std::int32_t MaxColumns() const;
+  virtual std::int32_t MaxRows() const;
+  virtual void WriteFileBegin();
+  // BeforeClose, WriteFileEnd, then closes the output file, throwing when a write failed.
+  // Does nothing when no file is open, so a file that could not be created or is already
+  // closed gets no second file end.
+  virtual void CloseFile();
+  virtual void FlushRow();
+  virtual void BeforeClose();
+  virtual void WriteData(TCellType ct, std::int32_t row, std::int32_t column, const std::string& value,
+                         TAlignment alignment);
+  // Counts the row.
+  virtual void WriteRowStart();
+  virtual void WriteRowEnd();
+  virtual void WriteDimensions(std::int32_t rowCount, std::int32_t columnCount);
+  virtual void WriteColumnWidth(std::int32_t column, std::int32_t width);
+
+  // CloseFile for the clean-up after an error: the error being handled is the one to
+  // report, so a second one from closing is dropped; the file keeps what was written.
+  void CloseFileQuietly() noexcept;
+
+  // Rows started since the output file was created.
+  std::int32_t RowCount() const { return rowCount_; }
+  bool IsFileOpen() const { return stream_ != nullptr; }
+
+ protected:
+  // The open output file; throws when there is none.
+  TBufferedFileStream& Stream();
+
+ private:
+  std::unique_ptr<TBufferedFileStream> stream_;
+  std::int32_t rowCount_ = 0;
+};
+
+}  // namespace tessaly
