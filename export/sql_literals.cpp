@@ -1,5 +1,7 @@
 #include "export/sql_literals.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "export/export_host.h"
@@ -51,10 +53,16 @@ std::string OracleDate(const DateTimeParts& p) {
   return "TO_DATE('" + value + "', '" + format + "')";
 }
 
+// PostgreSQL has no year 0: the years before year 1 are written as years BC (year 0 is
+// 1 BC), which the server reads back as the same day.
 std::string PostgresDate(const DateTimeParts& p) {
-  std::string text = p.hasDate ? IsoDateText(p.date) : std::string();
+  const bool beforeChrist = p.hasDate && p.date.year < 1;
+  CalendarDate date = p.date;
+  if (beforeChrist) date.year = 1 - date.year;
+  std::string text = p.hasDate ? IsoDateText(date) : std::string();
   if (p.hasDate && p.hasTime) text += ' ';
   if (p.hasTime) text += IsoTimeText(p.time) + '.' + ZeroPadded(p.time.millisecond, 3);
+  if (beforeChrist) text += " BC";
   return "'" + text + "'";
 }
 
@@ -143,14 +151,24 @@ bool LooksNumeric(std::string_view text) {
   return digit;
 }
 
+// The largest double's text has 15 digits and is rounded up past the largest double;
+// My SQL's DOUBLE refuses it, so such a text is written as the value the field holds
+// (its DECIMAL money columns cannot hold it either way).
+std::string WithinDoubleRange(const std::string& text) {
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!std::isinf(value)) return text;
+  return value < 0 ? "-1.7976931348623157E308" : "1.7976931348623157E308";
+}
+
 // The decimal separator becomes "." in every dialect (a comma decimal is no number in
 // any of them); a value that still holds the locale's separator is written as a string.
-std::string NumericLiteral(std::string text, const SqlLiteralStyle& style) {
+std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
   const char separator = style.locale->decimalSeparator;
   if (separator != '.') {
     const std::size_t at = text.find(separator);
     if (at != std::string::npos) text[at] = '.';
   }
+  if (style.dialect == SqlDialect::MySql && column.typeCode == ftFloat && LooksNumeric(text)) text = WithinDoubleRange(text);
   if (text.find(separator) == std::string::npos && LooksNumeric(text)) return text;
   return StringLiteral(text, style);
 }
@@ -165,7 +183,7 @@ SqlColumnInfo SqlColumnInfoOf(const TDBISAMFieldDef* field) {
     info.valueClass = SqlValueClass::Date;
   } else if (field->FieldType == ftBlob) {
     info.valueClass = IsMemoColumnKind(ColumnKindOf(*field)) ? SqlValueClass::Memo : SqlValueClass::Binary;
-  } else if (field->FieldType == ftBytes || field->FieldType == ftVarBytes) {
+  } else if (field->FieldType == ftBytes || field->FieldType == ftVarBytes || field->FieldType == ftDouble) {
     info.valueClass = SqlValueClass::Binary;
   } else if (field->FieldType == ftBoolean) {
     info.valueClass = SqlValueClass::Boolean;
@@ -220,7 +238,7 @@ std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, con
       if (auto literal = BinaryLiteral(text, style.dialect)) return *literal;
       break;
     case SqlValueClass::Boolean: return StringLiteral(BooleanText(text, style.dialect), style);
-    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), style);
+    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), column, style);
     case SqlValueClass::Memo:
     case SqlValueClass::Text: break;
   }

@@ -18,7 +18,7 @@ enum class SqlValueClass : std::uint8_t {
   Boolean,  // type code 4
   Date,     // type codes 2, 10, 11
   Memo,     // blobs of the memo and formatted-memo kinds
-  Binary,   // other blobs, and Bytes and VarBytes fields
+  Binary,   // other blobs, and Bytes, VarBytes and Double fields (read as raw bytes)
 };
 
 struct SqlColumnInfo {

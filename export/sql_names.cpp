@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "export/sql_reserved_words.h"
+
 namespace tessaly {
 
 // 321 words, each followed by a comma, in one text: the lookup is a substring search, so a
@@ -34,28 +36,85 @@ const std::string_view kSqlReservedWords =
     "varying,view,virtual,visible,wait,when,where,while,with,without,work,write,year,zone,filename,"
     "percent,image,menu,stream,access,screen,top,width,height,";
 
+namespace {
+
+std::string LowerCase(std::string_view name) {
+  std::string key(name);
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return key;
+}
+
+std::string_view DialectKeywords(SqlDialect dialect) {
+  switch (dialect) {
+    case SqlDialect::Oracle: return kOracleReservedWords;
+    case SqlDialect::MsSql: return kMsSqlReservedWords;
+    case SqlDialect::PostgreSql: return kPostgresReservedWords;
+    case SqlDialect::MySql: return kMySqlReservedWords;
+    case SqlDialect::InterbaseFirebird: return kFirebirdReservedWords;
+    default: return {};
+  }
+}
+
+bool InWordList(std::string_view list, const std::string& word) {
+  return !list.empty() && list.find("," + word + ",") != std::string_view::npos;
+}
+
+// PostgreSQL, MariaDB/MySQL and SQLite take every character from 128 up in a bare name;
+// the others take ASCII letters only.
+bool BareEightBit(SqlDialect dialect) {
+  return dialect == SqlDialect::PostgreSql || dialect == SqlDialect::MySql || dialect == SqlDialect::Sql92;
+}
+
+// Letters, digits and "_" (and 8-bit characters where the server takes them): a name of
+// anything else, "-", "/", "(" or a quote, is no single token unquoted.
+bool BareCharacters(std::string_view name, SqlDialect dialect) {
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return std::isalnum(b) || c == '_' || (b >= 128 && BareEightBit(dialect));
+  });
+}
+
+}  // namespace
+
 bool NeedsQuoting(std::string_view name) {
   if (name.find_first_of(" .%#") != std::string_view::npos) return true;
   if (!name.empty() && name.front() >= '0' && name.front() <= '9') return true;
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  key += ',';
-  return kSqlReservedWords.find(key) != std::string_view::npos;
+  return kSqlReservedWords.find(LowerCase(name) + ',') != std::string_view::npos;
+}
+
+bool ReservedIn(std::string_view name, SqlDialect dialect) {
+  const std::string word = LowerCase(name);
+  if (InWordList(DialectKeywords(dialect), word)) return true;
+  if (dialect == SqlDialect::Sql92) return InWordList(kSql92ReservedWords, word) || InWordList(kSqliteKeywords, word);
+  const bool standardWords = dialect == SqlDialect::Db2 || dialect == SqlDialect::MsAccess;
+  return standardWords && InWordList(kSql92ReservedWords, word);
+}
+
+bool NeedsQuoting(std::string_view name, SqlDialect dialect) {
+  if (name.empty()) return false;
+  return NeedsQuoting(name) || ReservedIn(name, dialect) || !BareCharacters(name, dialect);
 }
 
 char IdentifierQuote(char qualifier) { return qualifier != 0 ? qualifier : '"'; }
 
 std::string QuoteName(std::string_view name, SqlDialect dialect, char qualifier) {
-  if (!NeedsQuoting(name)) return std::string(name);
-  switch (dialect) {
-    case SqlDialect::MsSql:
-    case SqlDialect::MsAccess: return "[" + std::string(name) + "]";
-    case SqlDialect::MySql: return "`" + std::string(name) + "`";
-    default: {
-      const char quote = IdentifierQuote(qualifier);
-      return quote + std::string(name) + quote;
-    }
+  if (!NeedsQuoting(name, dialect)) return std::string(name);
+  char open = IdentifierQuote(qualifier);
+  char close = open;
+  if (dialect == SqlDialect::MsSql || dialect == SqlDialect::MsAccess) {
+    open = '[';
+    close = ']';
+  } else if (dialect == SqlDialect::MySql) {
+    open = close = '`';
   }
+  // The closing quote inside the name is doubled, so it does not end the name there.
+  std::string quoted(1, open);
+  for (const char c : name) {
+    quoted += c;
+    if (c == close) quoted += c;
+  }
+  quoted += close;
+  return quoted;
 }
 
 std::string QuoteName(std::string_view name, const Settings& settings) {

@@ -56,6 +56,17 @@ const char* WideIntegerType(std::int32_t typeCode, SqlDialect dialect) {
   return nullptr;
 }
 
+// The size of a string column. A string that fills all its bytes has no zero byte and
+// reads one character longer than the field's length, so servers that refuse a longer
+// value (PostgreSQL, My SQL) get that extra character. My SQL has no VARCHAR without a
+// length: a field without one gets 255 characters, the longest that keeps a one-byte
+// length prefix, where TEXT would leave the column without a default and an index.
+std::string StringSize(const TDBISAMFieldDef& field, SqlDialect dialect) {
+  const bool checksLength = dialect == SqlDialect::PostgreSql || dialect == SqlDialect::MySql;
+  if (field.Size > 0) return std::to_string(field.FieldType == ftString && checksLength ? field.Size + 1 : field.Size);
+  return dialect == SqlDialect::MySql ? "255" : "";
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -71,6 +82,9 @@ const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect) {
 }
 
 std::int32_t ColumnKindOf(const TDBISAMFieldDef& field) {
+  // The reader gives a Double field (type code 14) its raw bytes, which no number column
+  // takes: it gets the column of bytes.
+  if (field.FieldType == ftDouble) return 17;
   return ColumnKind(field.FieldType, SubtypePosition(field.SubType));
 }
 
@@ -82,6 +96,8 @@ std::string SqlColumnType(const TDBISAMFieldDef& field, SqlDialect dialect) {
   std::string size;
   if (IsNumericFieldType(field.FieldType)) {
     if (field.Decimals != 0) size = std::to_string(field.Decimals);
+  } else if (kind == 1) {
+    size = StringSize(field, dialect);
   } else if (field.Size > 0) {
     size = std::to_string(field.Size);
   }

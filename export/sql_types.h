@@ -14,7 +14,8 @@ namespace tessaly {
 // goes; kinds outside 1..17 are strings.
 const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect);
 
-// Column kind of a table field (ColumnKind of its type code and subtype position).
+// Column kind of a table field (ColumnKind of its type code and subtype position); bytes
+// for a Double field, which is read as its raw bytes.
 std::int32_t ColumnKindOf(const TDBISAMFieldDef& field);
 
 // The field's type text: the pattern of its kind with "%s" replaced by the size (Decimals of

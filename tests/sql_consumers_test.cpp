@@ -13,10 +13,12 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -27,6 +29,7 @@
 #include "export/sql_names.h"
 #include "app/table_document.h"
 #include "export/sql_export.h"
+#include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -393,6 +396,106 @@ TEST_P(SqlConsumers, RowsReadBackAsTheTableHoldsThem) {
     }
   }
 }
+
+// ---- Every shared fixture table --------------------------------------------------------
+
+struct DialectCase {
+  const char* label;
+  SqlDialect dialect;
+};
+void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.label; }
+
+const DialectCase kServers[] = {{"PostgreSql", SqlDialect::PostgreSql},
+                                {"MariaDb", SqlDialect::MySql},
+                                {"Sqlite", SqlDialect::Sql92}};
+
+std::unique_ptr<Database> DatabaseFor(SqlDialect dialect, const ScratchDir& dir) {
+  if (dialect == SqlDialect::PostgreSql) return std::make_unique<Postgres>();
+  if (dialect == SqlDialect::MySql) return std::make_unique<MariaDb>();
+  return std::make_unique<Sqlite>((dir / "consumer.sqlite").string());
+}
+
+class SqlConsumerTables : public ::testing::TestWithParam<DialectCase> {
+ protected:
+  void SetUp() override {
+    db_ = DatabaseFor(GetParam().dialect, dir_);
+    const std::string why = db_->Unavailable();
+    if (!why.empty()) {
+      if (!Env("TESSALY_REQUIRE_DATABASES").empty()) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+  }
+
+  // Runs one statement; its output, or the error.
+  CommandResult Sql(const std::string& statement) {
+    const std::string file = (dir_ / "statement.sql").string();
+    testing::WriteWholeFile(file, statement + "\n");
+    return db_->Query(file);
+  }
+
+  // Exports the loaded table as a UTF-8 script (CREATE TABLE and single-row INSERTs) and
+  // loads it.
+  CommandResult ExportAndLoad(TableDocument& document, const Locale& locale, const std::string& script) {
+    Settings settings;
+    settings.sqlFormat = GetParam().dialect;
+    settings.exportCodePage = ExportCodePage::Utf8;
+    ExportHost host(document, settings, locale);
+    ExportJob job;
+    job.fileName = (dir_ / script).string();
+    ExportToSQL(host, job, false);
+    return db_->Load(job.fileName, ExportCodePage::Utf8);
+  }
+
+  std::unique_ptr<Database> db_;
+  ScratchDir dir_;
+};
+
+// The end of a client's output, where its error is: a failing INSERT is echoed whole.
+std::string Tail(const std::string& output) {
+  return output.size() > 600 ? "..." + output.substr(output.size() - 600) : output;
+}
+
+// The fixtures that open: all but the one whose signature is broken on purpose.
+std::vector<std::string> OpeningFixtures(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".dat" && entry.path().stem() != "badsig6") names.push_back(entry.path().stem());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each table is copied under a name of its own per run (the table name comes from the file
+// name), so a table left by an earlier run is never appended to.
+TEST_P(SqlConsumerTables, EverySharedFixtureLoadsWithAllItsRows) {
+  const auto fixtures = testing::SharedFixturesDir();
+  if (!fixtures) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
+  const std::vector<std::string> names = OpeningFixtures(*fixtures);
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string table = name + "_" + std::to_string(::getpid());
+    for (const char* extension : {".dat", ".blb"}) {
+      const std::filesystem::path from = *fixtures / (name + extension);
+      if (std::filesystem::exists(from)) std::filesystem::copy_file(from, dir_ / (table + extension));
+    }
+    Locale locale;
+    TableDocument document(locale);
+    LoadOptions options;
+    options.passwords.commandLine = "Secret1";
+    const auto error = document.Load((dir_ / (table + ".dat")).string(), options);
+    ASSERT_FALSE(error.has_value()) << *error;
+
+    const CommandResult load = ExportAndLoad(document, locale, table + ".sql");
+    const CommandResult count = Sql("SELECT COUNT(*) FROM " + table + ";");
+    Sql("DROP TABLE " + table + ";");
+    ASSERT_EQ(load.exitCode, 0) << Tail(load.output);
+    ASSERT_EQ(count.exitCode, 0) << Tail(count.output);
+    EXPECT_EQ(std::stoll(count.output), document.Page().Rows.Count());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SqlConsumerTables, ::testing::ValuesIn(kServers),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
     Databases, SqlConsumers,

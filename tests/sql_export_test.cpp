@@ -32,6 +32,9 @@ Locale German() {
   return locale;
 }
 
+using V = SqlValueClass;
+using D = SqlDialect;
+
 // ---- Names ---------------------------------------------------------------------------
 
 struct NameCase {
@@ -66,6 +69,74 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"LastWordOfTheList", "HEIGHT", SqlDialect::Sql92, '"', "\"HEIGHT\""},
                       NameCase{"NotAWordPrefix", "orders", SqlDialect::Sql92, '"', "orders"}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// Keywords one server reserves are quoted for that server (as whole words, in any case);
+// elsewhere only the common word list applies.
+INSTANTIATE_TEST_SUITE_P(
+    ServerKeywords, QuoteNames,
+    ::testing::Values(NameCase{"MySqlDec", "Dec", SqlDialect::MySql, '"', "`Dec`"},
+                      NameCase{"MySqlRange", "RANGE", SqlDialect::MySql, '"', "`RANGE`"},
+                      NameCase{"MySqlRegexp", "regexp", SqlDialect::MySql, '"', "`regexp`"},
+                      NameCase{"MySqlTinyint", "TinyInt", SqlDialect::MySql, '"', "`TinyInt`"},
+                      NameCase{"MySqlKeys", "Keys", SqlDialect::MySql, '"', "`Keys`"},
+                      NameCase{"MySqlPortion", "Portion", SqlDialect::MySql, '"', "`Portion`"},
+                      NameCase{"PostgresWindow", "Window", SqlDialect::PostgreSql, '"', "\"Window\""},
+                      NameCase{"PostgresAnalyse", "analyse", SqlDialect::PostgreSql, '"', "\"analyse\""},
+                      NameCase{"PostgresBinary", "Binary", SqlDialect::PostgreSql, '"', "\"Binary\""},
+                      NameCase{"PostgresVerbose", "Verbose", SqlDialect::PostgreSql, '"', "\"Verbose\""},
+                      NameCase{"PostgresOffset", "OFFSET", SqlDialect::PostgreSql, '"', "\"OFFSET\""},
+                      NameCase{"PostgresTakesDecBare", "Dec", SqlDialect::PostgreSql, '"', "Dec"},
+                      NameCase{"PostgresTakesGlobBare", "Glob", SqlDialect::PostgreSql, '"', "Glob"},
+                      NameCase{"Sql92Dec", "Dec", SqlDialect::Sql92, '"', "\"Dec\""},
+                      NameCase{"SqliteGlob", "Glob", SqlDialect::Sql92, '"', "\"Glob\""},
+                      NameCase{"SqliteVacuum", "VACUUM", SqlDialect::Sql92, '"', "\"VACUUM\""},
+                      NameCase{"SqliteAutoincrement", "AutoIncrement", SqlDialect::Sql92, '"', "\"AutoIncrement\""},
+                      NameCase{"OracleMinus", "Minus", SqlDialect::Oracle, '"', "\"Minus\""},
+                      NameCase{"OracleRowid", "RowId", SqlDialect::Oracle, '"', "\"RowId\""},
+                      NameCase{"MsSqlPivot", "Pivot", SqlDialect::MsSql, '"', "[Pivot]"},
+                      NameCase{"MsSqlTran", "tran", SqlDialect::MsSql, '"', "[tran]"},
+                      NameCase{"FirebirdRecreate", "Recreate", SqlDialect::InterbaseFirebird, '"', "\"Recreate\""},
+                      NameCase{"Db2StandardWord", "Sum", SqlDialect::Db2, '"', "\"Sum\""},
+                      NameCase{"AccessStandardWord", "Max", SqlDialect::MsAccess, '"', "[Max]"},
+                      NameCase{"OtherServersKeyword", "Glob", SqlDialect::MySql, '"', "Glob"},
+                      NameCase{"WholeWordsOnly", "Windows", SqlDialect::PostgreSql, '"', "Windows"},
+                      NameCase{"NoWordInside", "Offsets2", SqlDialect::Sql92, '"', "Offsets2"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+// A name a server cannot read as one bare token is quoted, and the closing quote inside a
+// quoted name is doubled. 8-bit letters are bare where the server takes them.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, QuoteNames,
+    ::testing::Values(NameCase{"Hyphen", "a-b", SqlDialect::PostgreSql, '"', "\"a-b\""},
+                      NameCase{"Slash", "x/y", SqlDialect::MySql, '"', "`x/y`"},
+                      NameCase{"Parenthesis", "p(q)", SqlDialect::MsSql, '"', "[p(q)]"},
+                      NameCase{"Dollar", "cost$", SqlDialect::Oracle, '"', "\"cost$\""},
+                      NameCase{"DoubleQuoteDoubled", "say \"hi\"", SqlDialect::PostgreSql, '"', "\"say \"\"hi\"\"\""},
+                      NameCase{"SingleQuoteInside", "it's", SqlDialect::Sql92, '"', "\"it's\""},
+                      NameCase{"BacktickDoubled", "a`b", SqlDialect::MySql, '"', "`a``b`"},
+                      NameCase{"BracketDoubled", "a]b", SqlDialect::MsAccess, '"', "[a]]b]"},
+                      NameCase{"OpeningBracketAlone", "a[b", SqlDialect::MsSql, '"', "[a[b]"},
+                      NameCase{"OwnQualifierDoubled", "a'b", SqlDialect::Oracle, '\'', "'a''b'"},
+                      NameCase{"EightBitBarePostgres", "Gr\xf6\xdf" "e", SqlDialect::PostgreSql, '"', "Gr\xf6\xdf" "e"},
+                      NameCase{"EightBitBareMySql", "Gr\xf6\xdf" "e", SqlDialect::MySql, '"', "Gr\xf6\xdf" "e"},
+                      NameCase{"EightBitBareSql92", "caf\xe9", SqlDialect::Sql92, '"', "caf\xe9"},
+                      NameCase{"EightBitQuotedFirebird", "caf\xe9", SqlDialect::InterbaseFirebird, '"', "\"caf\xe9\""},
+                      NameCase{"EightBitQuotedMsSql", "caf\xe9", SqlDialect::MsSql, '"', "[caf\xe9]"},
+                      NameCase{"UnderscoreAndDigits", "_a1_b2", SqlDialect::Db2, '"', "_a1_b2"},
+                      NameCase{"EmptyStaysEmpty", "", SqlDialect::MySql, '"', ""}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST(ReservedWords, ServerListsAreWholeLowerCaseWords) {
+  for (const SqlDialect dialect : {D::Sql92, D::Oracle, D::MsSql, D::PostgreSql, D::MySql, D::InterbaseFirebird,
+                                   D::Db2, D::MsAccess}) {
+    EXPECT_TRUE(ReservedIn("select", dialect)) << static_cast<int>(dialect);
+    EXPECT_TRUE(ReservedIn("SELECT", dialect)) << static_cast<int>(dialect);
+    EXPECT_FALSE(ReservedIn("selec", dialect)) << static_cast<int>(dialect);
+    EXPECT_FALSE(ReservedIn("elect", dialect)) << static_cast<int>(dialect);
+    EXPECT_FALSE(ReservedIn("", dialect)) << static_cast<int>(dialect);
+    EXPECT_FALSE(ReservedIn("a,b", dialect)) << static_cast<int>(dialect);
+  }
+}
 
 TEST(ReservedWords, ListHas321Words) {
   EXPECT_EQ(std::count(kSqlReservedWords.begin(), kSqlReservedWords.end(), ','), 321);
@@ -120,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"MoneyPostgres", Field(ftFloat, 21), SqlDialect::PostgreSql, "NUMERIC(19,4)"},
                       TypeCase{"MoneyMySql", Field(ftFloat, 21), SqlDialect::MySql, "DECIMAL(19,4)"},
                       TypeCase{"FloatMySql", Field(ftFloat, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
-                      TypeCase{"FloatMsSql", Field(ftDouble), SqlDialect::MsSql, "DECIMAL(18, 8)"},
+                      TypeCase{"FloatMsSql", Field(ftFloat), SqlDialect::MsSql, "DECIMAL(18, 8)"},
                       TypeCase{"MemoPostgres", Field(ftBlob, 22), SqlDialect::PostgreSql, "TEXT"},
                       TypeCase{"MemoMySql", Field(ftBlob, 22), SqlDialect::MySql, "LONGTEXT"},
                       TypeCase{"BlobMySql", Field(ftBlob, 23), SqlDialect::MySql, "LONGBLOB"},
@@ -138,7 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"UnsignedShortPostgres", Field(ftUnsignedShortInteger), SqlDialect::PostgreSql,
                                "INTEGER"},
                       TypeCase{"LargeIntDb2", Field(ftLargeInteger), SqlDialect::Db2, "INTEGER"},
-                      TypeCase{"UnknownTypeIsString", Field(16, 0, 4), SqlDialect::MySql, "VARCHAR(4)"}),
+                      TypeCase{"UnknownTypeIsString", Field(16, 0, 4), SqlDialect::MySql, "VARCHAR(4)"},
+                      // A full string has no zero byte and reads one character longer.
+                      TypeCase{"PostgresStringHoldsFullField", Field(ftString, 0, 4), SqlDialect::PostgreSql,
+                               "VARCHAR(5)"},
+                      TypeCase{"MySqlStringHoldsFullField", Field(ftString, 0, 4), SqlDialect::MySql, "VARCHAR(5)"},
+                      TypeCase{"PostgresStringWithoutLength", Field(ftString, 0, 0), SqlDialect::PostgreSql, "VARCHAR"},
+                      TypeCase{"MySqlStringWithoutLength", Field(ftString, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
+                      TypeCase{"MySqlUnknownTypeWithoutLength", Field(16, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
+                      TypeCase{"AccessStringWithoutLength", Field(ftString, 0, 0), SqlDialect::MsAccess, "VARCHAR"},
+                      // Double fields are read as their raw bytes.
+                      TypeCase{"DoublePostgres", Field(ftDouble, 0, 8), SqlDialect::PostgreSql, "BYTEA"},
+                      TypeCase{"DoubleMySql", Field(ftDouble, 0, 8), SqlDialect::MySql, "BLOB"},
+                      TypeCase{"DoubleSql92", Field(ftDouble, 0, 8), SqlDialect::Sql92, "BYTES"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 // ---- Value literals ------------------------------------------------------------------
@@ -163,8 +246,6 @@ TEST_P(ValueLiterals, InTheDialect) {
   EXPECT_EQ(ValueLiteral(text, SqlColumnInfo{c.valueClass, c.typeCode}, style), c.expected);
 }
 
-using V = SqlValueClass;
-using D = SqlDialect;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueLiterals,
@@ -187,6 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"FractionQuoted", D::Sql92, V::Numeric, ftFloat, "-1.5", "'-1.5'"},
         LiteralCase{"ExponentBare", D::MySql, V::Numeric, ftFloat, "1E20", "1E20"},
         LiteralCase{"ErrorTextQuoted", D::Oracle, V::Numeric, ftFloat, "#error#", "'#error#'"},
+        // The largest double's 15-digit text lies past it; My SQL's DOUBLE gets the double itself.
+        LiteralCase{"MySqlLargestDouble", D::MySql, V::Numeric, ftFloat, "1.79769313486232E308",
+                    "\"1.7976931348623157E308\""},
+        LiteralCase{"MySqlLowestDouble", D::MySql, V::Numeric, ftFloat, "-1.79769313486232E308",
+                    "\"-1.7976931348623157E308\""},
+        LiteralCase{"MySqlLargeDoubleInRange", D::MySql, V::Numeric, ftFloat, "1.5E308", "\"1.5E308\""},
+        LiteralCase{"PostgresDecimalTakesIt", D::PostgreSql, V::Numeric, ftFloat, "1.79769313486232E308",
+                    "'1.79769313486232E308'"},
         // Booleans.
         LiteralCase{"OracleTrue", D::Oracle, V::Boolean, ftBoolean, "True", "'T'"},
         LiteralCase{"MsSqlFalse", D::MsSql, V::Boolean, ftBoolean, "False", "'F'"},
@@ -217,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"Db2KeepsText", D::Db2, V::Date, ftDate, "07/04/1776", "'07/04/1776'"},
         LiteralCase{"BeforeDayZero", D::PostgreSql, V::Date, ftTimeStamp, "12/29/1899 06:00:00 AM",
                     "'1899-12-29 06:00:00.000'"},
+        // PostgreSQL has no year 0: it is 1 BC.
+        LiteralCase{"PostgresYearZeroIsOneBc", D::PostgreSql, V::Date, ftDate, "12/30/0000", "'0001-12-30 BC'"},
+        LiteralCase{"PostgresYearZeroStamp", D::PostgreSql, V::Date, ftTimeStamp, "12/31/0000 06:00:00 AM",
+                    "'0001-12-31 06:00:00.000 BC'"},
+        LiteralCase{"PostgresYearOneStays", D::PostgreSql, V::Date, ftDate, "01/01/0001", "'0001-01-01'"},
+        LiteralCase{"MySqlYearZeroStays", D::MySql, V::Date, ftDate, "12/30/0000", "\"0000-12-30\""},
         // Binary data.
         LiteralCase{"PostgresBytea", D::PostgreSql, V::Binary, ftBlob, "A\\'\"\x01\xff",
                     "E'A\\\\134\\\\047\"\\\\001\\\\377'::bytea"},
@@ -240,6 +335,14 @@ TEST(ValueLiteralsInCommaLocale, DecimalCommaBecomesPointInEveryDialect) {
   const SqlLiteralStyle pg{D::PostgreSql, '"', &german};
   EXPECT_EQ(ValueLiteral("31.12.1999 23:59:58", SqlColumnInfo{SqlValueClass::Date, ftTimeStamp}, pg),
             "'1999-12-31 23:59:58.000'");
+}
+
+TEST(SqlColumnInfoOfField, DoubleFieldsAreBinary) {
+  const TDBISAMFieldDef field = Field(ftDouble, 0, 8);
+  EXPECT_EQ(SqlColumnInfoOf(&field).valueClass, SqlValueClass::Binary);
+  const Locale locale;
+  const SqlLiteralStyle style{D::MySql, '"', &locale};
+  EXPECT_EQ(ValueLiteral(std::string("\0\n@", 3), SqlColumnInfoOf(&field), style), "0x000A40");
 }
 
 TEST(ValueLiteralsWithoutQualifier, StringsUseTheSingleQuote) {
@@ -297,7 +400,8 @@ TEST_F(SqlTable, CreateTableOfTwoFields) {
   settings_.sqlFormat = SqlDialect::PostgreSql;
   settings_.addDBSchemaToSQLExport = true;
   settings_.dbSchemaToSQLExport = "s";
-  EXPECT_EQ(BuildCreateTable(host_, "1;"), "CREATE TABLE IF NOT EXISTS s.people (\r\n   FirstName VARCHAR(20));");
+  // A string filling its 20 bytes reads as 21 characters, which PostgreSQL would refuse.
+  EXPECT_EQ(BuildCreateTable(host_, "1;"), "CREATE TABLE IF NOT EXISTS s.people (\r\n   FirstName VARCHAR(21));");
 }
 
 TEST_F(SqlTable, SingleRowStatementsWithNull) {
