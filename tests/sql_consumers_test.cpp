@@ -155,7 +155,27 @@ class Database {
   virtual CommandResult Query(const std::string& sqlFile) const = 0;
   // The expression that reads a column back in the form `how` names, "~NULL~" for NULL.
   virtual std::string Readback(const std::string& column, Readback how) const = 0;
+  // Every keyword the server's parser knows, as the server lists them.
+  virtual std::vector<std::string> Keywords() const = 0;
 };
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+// The lines of a query's output.
+std::vector<std::string> OutputLines(const Database& db, const std::string& sqlFile) {
+  const CommandResult result = db.Query(sqlFile);
+  if (result.exitCode != 0) return {};
+  std::string output = result.output;
+  if (!output.empty() && output.back() == '\n') output.pop_back();
+  return Split(output, '\n');
+}
 
 class Postgres : public Database {
  public:
@@ -187,6 +207,12 @@ class Postgres : public Database {
       case Readback::Stamp: e = "to_char(" + c + ", 'YYYY-MM-DD HH24:MI:SS')"; break;
     }
     return "coalesce(" + e + ", '~NULL~')";
+  }
+  std::vector<std::string> Keywords() const override {
+    ScratchDir dir;
+    const std::string file = (dir / "keywords.sql").string();
+    testing::WriteWholeFile(file, "SELECT word FROM pg_get_keywords();\n");
+    return OutputLines(*this, file);
   }
 };
 
@@ -221,6 +247,12 @@ class MariaDb : public Database {
     }
     return "IFNULL(" + e + ", '~NULL~')";
   }
+  std::vector<std::string> Keywords() const override {
+    ScratchDir dir;
+    const std::string file = (dir / "keywords.sql").string();
+    testing::WriteWholeFile(file, "SELECT WORD FROM information_schema.KEYWORDS;\n");
+    return OutputLines(*this, file);
+  }
 
  private:
   static std::string Client() {
@@ -252,6 +284,15 @@ class Sqlite : public Database {
     if (how == Readback::Time) e = "time(" + c + ")";
     if (how == Readback::Stamp) e = "strftime('%Y-%m-%d %H:%M:%S', " + c + ")";
     return "CASE WHEN " + c + " IS NULL THEN '~NULL~' ELSE " + e + " END";
+  }
+  std::vector<std::string> Keywords() const override {
+    std::vector<std::string> words;
+    for (int i = 0; i < sqlite3_keyword_count(); ++i) {
+      const char* word = nullptr;
+      int length = 0;
+      if (sqlite3_keyword_name(i, &word, &length) == SQLITE_OK) words.emplace_back(word, static_cast<std::size_t>(length));
+    }
+    return words;
   }
 
  private:
@@ -291,6 +332,7 @@ class Sqlite : public Database {
   CommandResult Load(const std::string&, ExportCodePage) const override { return {}; }
   CommandResult Query(const std::string&) const override { return {}; }
   std::string Readback(const std::string&, enum Readback) const override { return {}; }
+  std::vector<std::string> Keywords() const override { return {}; }
 };
 #endif
 
@@ -304,22 +346,25 @@ struct ConsumerCase {
 };
 void PrintTo(const ConsumerCase& c, std::ostream* os) { *os << c.label; }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
+
+std::unique_ptr<Database> DatabaseFor(SqlDialect dialect, const ScratchDir& dir) {
+  if (dialect == SqlDialect::PostgreSql) return std::make_unique<Postgres>();
+  if (dialect == SqlDialect::MySql) return std::make_unique<MariaDb>();
+  return std::make_unique<Sqlite>((dir / "consumer.sqlite").string());
+}
+
+// A query giving one line per row, the read-back expressions separated by "|".
+std::string SelectRows(SqlDialect dialect, const std::vector<std::string>& expressions, const std::string& table) {
+  std::string list;
+  for (std::size_t i = 0; i < expressions.size(); ++i) list += (i ? ", " : "") + expressions[i];
+  if (dialect == SqlDialect::MySql) list = "CONCAT_WS('|', " + list + ")";
+  return "SELECT " + list + " FROM " + table + " ORDER BY ID;\n";
 }
 
 class SqlConsumers : public ::testing::TestWithParam<ConsumerCase> {
  protected:
   void SetUp() override {
-    const ConsumerCase& c = GetParam();
-    if (c.dialect == SqlDialect::PostgreSql) db_ = std::make_unique<Postgres>();
-    if (c.dialect == SqlDialect::MySql) db_ = std::make_unique<MariaDb>();
-    if (c.dialect == SqlDialect::Sql92) db_ = std::make_unique<Sqlite>((dir_ / "consumer.sqlite").string());
+    db_ = DatabaseFor(GetParam().dialect, dir_);
     const std::string why = db_->Unavailable();
     if (!why.empty()) {
       if (!Env("TESSALY_REQUIRE_DATABASES").empty()) FAIL() << why;
@@ -365,14 +410,11 @@ TEST_P(SqlConsumers, RowsReadBackAsTheTableHoldsThem) {
   const CommandResult load = db_->Load(job.fileName, c.codePage);
   ASSERT_EQ(load.exitCode, 0) << load.output;
 
-  std::string select = "SELECT ";
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    select += (i ? ", " : "") + db_->Readback(QuoteName(columns[i].field.name, settings), columns[i].readback);
-  select += " FROM " + table + " ORDER BY ID;\n";
-  if (c.dialect == SqlDialect::MySql) select = "SELECT CONCAT_WS('|', " + select.substr(7);
-  if (c.dialect == SqlDialect::MySql) select.insert(select.find(" FROM "), ")");
+  std::vector<std::string> readbacks;
+  for (const Column& column : columns)
+    readbacks.push_back(db_->Readback(QuoteName(column.field.name, settings), column.readback));
   const std::string queryFile = (dir_ / "query.sql").string();
-  testing::WriteWholeFile(queryFile, select);
+  testing::WriteWholeFile(queryFile, SelectRows(c.dialect, readbacks, table));
   const CommandResult read = db_->Query(queryFile);
   ASSERT_EQ(read.exitCode, 0) << read.output;
   testing::WriteWholeFile(queryFile, "DROP TABLE " + table + ";\n");
@@ -409,12 +451,6 @@ const DialectCase kServers[] = {{"PostgreSql", SqlDialect::PostgreSql},
                                 {"MariaDb", SqlDialect::MySql},
                                 {"Sqlite", SqlDialect::Sql92}};
 
-std::unique_ptr<Database> DatabaseFor(SqlDialect dialect, const ScratchDir& dir) {
-  if (dialect == SqlDialect::PostgreSql) return std::make_unique<Postgres>();
-  if (dialect == SqlDialect::MySql) return std::make_unique<MariaDb>();
-  return std::make_unique<Sqlite>((dir / "consumer.sqlite").string());
-}
-
 class SqlConsumerTables : public ::testing::TestWithParam<DialectCase> {
  protected:
   void SetUp() override {
@@ -436,18 +472,40 @@ class SqlConsumerTables : public ::testing::TestWithParam<DialectCase> {
   // Exports the loaded table as a UTF-8 script (CREATE TABLE and single-row INSERTs) and
   // loads it.
   CommandResult ExportAndLoad(TableDocument& document, const Locale& locale, const std::string& script) {
-    Settings settings;
-    settings.sqlFormat = GetParam().dialect;
-    settings.exportCodePage = ExportCodePage::Utf8;
-    ExportHost host(document, settings, locale);
+    ExportHost host(document, settings_, locale);
     ExportJob job;
     job.fileName = (dir_ / script).string();
     ExportToSQL(host, job, false);
     return db_->Load(job.fileName, ExportCodePage::Utf8);
   }
 
+  // Writes a table of the fields with one row of the values and loads it into document_.
+  void WriteTable(const std::string& table, const std::vector<fx::FieldSpec>& fields,
+                  const std::vector<fx::FixtureValue>& values) {
+    fx::TableSpec spec;
+    spec.fields = fields;
+    {
+      fx::TableWriter writer(dir_ / (table + ".dat"), spec);
+      writer.AppendRecord(values);
+      writer.Finish();
+    }
+    const auto error = document_.Load((dir_ / (table + ".dat")).string(), LoadOptions{});
+    ASSERT_FALSE(error.has_value()) << *error;
+  }
+
+  // The table's name in SQL of this dialect, as the query files (UTF-8) write it.
+  std::string SqlName(const std::string& name) const { return AnsiToUtf8(QuoteName(name, settings_)); }
+
   std::unique_ptr<Database> db_;
   ScratchDir dir_;
+  Settings settings_ = [] {
+    Settings s;
+    s.sqlFormat = GetParam().dialect;
+    s.exportCodePage = ExportCodePage::Utf8;
+    return s;
+  }();
+  Locale locale_;
+  TableDocument document_{locale_};
 };
 
 // The end of a client's output, where its error is: a failing INSERT is echoed whole.
@@ -492,6 +550,62 @@ TEST_P(SqlConsumerTables, EverySharedFixtureLoadsWithAllItsRows) {
     ASSERT_EQ(count.exitCode, 0) << Tail(count.output);
     EXPECT_EQ(std::stoll(count.output), document.Page().Rows.Count());
   }
+}
+
+// Field names that are keywords of one server or another, or hold characters no bare name
+// can, in a table whose name needs quoting too; each value reads back under its name.
+TEST_P(SqlConsumerTables, ReservedAndOddFieldNamesRoundTrip) {
+  const std::vector<std::string> names = {
+      "Dec",    "Order",  "User",    "Desc",        "Key",      "Group",     "Range",        "Window",
+      "Offset", "Analyze", "Glob",   "Binary",      "Regexp",   "Vacuum",    "Keys",         "Div",
+      "Sql",    "Usage",  "Array",   "Returning",   "Pragma",   "Isnull",    "a-b",          "x/y",
+      "p(q)",   "it's",   "say \"hi\"", "back`tick", "semi;colon", "Gr\xf6\xdf" "e", "caf\xe9 cr\xe8me", "cost$"};
+  std::vector<fx::FieldSpec> fields = {fx::MakeField("ID", fx::type::kInteger)};
+  std::vector<fx::FixtureValue> values = {std::int64_t{1}};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    fields.push_back(fx::MakeField(names[i], fx::type::kInteger));
+    values.emplace_back(static_cast<std::int64_t>(100 + i));
+  }
+  const std::string table = "Order by-" + std::to_string(::getpid());
+  WriteTable(table, fields, values);
+
+  const CommandResult load = ExportAndLoad(document_, locale_, "names.sql");
+  std::vector<std::string> readbacks;
+  for (const std::string& name : names) readbacks.push_back(db_->Readback(SqlName(name), Readback::Integer));
+  const std::string query = (dir_ / "query.sql").string();
+  testing::WriteWholeFile(query, SelectRows(GetParam().dialect, readbacks, SqlName(table)));
+  const CommandResult read = db_->Query(query);
+  Sql("DROP TABLE " + SqlName(table) + ";");
+  ASSERT_EQ(load.exitCode, 0) << Tail(load.output);
+  ASSERT_EQ(read.exitCode, 0) << Tail(read.output);
+  std::string line = read.output;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  const std::vector<std::string> got = Split(line, '|');
+  ASSERT_EQ(got.size(), names.size()) << read.output;
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(got[i], std::to_string(100 + i)) << names[i];
+}
+
+// Every keyword the server itself lists, as a field name: the ones left bare must be ones
+// the server takes bare.
+TEST_P(SqlConsumerTables, EveryKeywordOfTheServerLoadsAsAFieldName) {
+  const std::vector<std::string> keywords = db_->Keywords();
+  ASSERT_GT(keywords.size(), 100u);
+  std::vector<fx::FieldSpec> fields = {fx::MakeField("ID", fx::type::kInteger)};
+  std::vector<fx::FixtureValue> values = {std::int64_t{1}};
+  for (const std::string& keyword : keywords) {
+    if (keyword == "ID" || keyword == "id") continue;
+    fields.push_back(fx::MakeField(keyword, fx::type::kShort));
+    values.emplace_back(std::int64_t{7});
+  }
+  const std::string table = "keywords_" + std::to_string(::getpid());
+  WriteTable(table, fields, values);
+
+  const CommandResult load = ExportAndLoad(document_, locale_, "keywords.sql");
+  const CommandResult count = Sql("SELECT COUNT(*) FROM " + table + ";");
+  Sql("DROP TABLE " + table + ";");
+  ASSERT_EQ(load.exitCode, 0) << Tail(load.output);
+  ASSERT_EQ(count.exitCode, 0) << Tail(count.output);
+  EXPECT_EQ(std::stoll(count.output), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SqlConsumerTables, ::testing::ValuesIn(kServers),
