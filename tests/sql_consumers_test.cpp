@@ -469,13 +469,13 @@ class SqlConsumerTables : public ::testing::TestWithParam<DialectCase> {
     return db_->Query(file);
   }
 
-  // Exports the loaded table as a UTF-8 script (CREATE TABLE and single-row INSERTs) and
-  // loads it.
-  CommandResult ExportAndLoad(TableDocument& document, const Locale& locale, const std::string& script) {
+  // Exports the loaded table as a UTF-8 script (CREATE TABLE and the INSERTs) and loads it.
+  CommandResult ExportAndLoad(TableDocument& document, const Locale& locale, const std::string& script,
+                              bool multirow = false) {
     ExportHost host(document, settings_, locale);
     ExportJob job;
     job.fileName = (dir_ / script).string();
-    ExportToSQL(host, job, false);
+    ExportToSQL(host, job, multirow);
     return db_->Load(job.fileName, ExportCodePage::Utf8);
   }
 
@@ -543,12 +543,15 @@ TEST_P(SqlConsumerTables, EverySharedFixtureLoadsWithAllItsRows) {
     const auto error = document.Load((dir_ / (table + ".dat")).string(), options);
     ASSERT_FALSE(error.has_value()) << *error;
 
-    const CommandResult load = ExportAndLoad(document, locale, table + ".sql");
-    const CommandResult count = Sql("SELECT COUNT(*) FROM " + table + ";");
-    Sql("DROP TABLE " + table + ";");
-    ASSERT_EQ(load.exitCode, 0) << Tail(load.output);
-    ASSERT_EQ(count.exitCode, 0) << Tail(count.output);
-    EXPECT_EQ(std::stoll(count.output), document.Page().Rows.Count());
+    for (const bool multirow : {false, true}) {
+      SCOPED_TRACE(multirow ? "multirow" : "single-row");
+      const CommandResult load = ExportAndLoad(document, locale, table + ".sql", multirow);
+      const CommandResult count = Sql("SELECT COUNT(*) FROM " + table + ";");
+      Sql("DROP TABLE " + table + ";");
+      ASSERT_EQ(load.exitCode, 0) << Tail(load.output);
+      ASSERT_EQ(count.exitCode, 0) << Tail(count.output);
+      EXPECT_EQ(std::stoll(count.output), document.Page().Rows.Count());
+    }
   }
 }
 
@@ -556,10 +559,10 @@ TEST_P(SqlConsumerTables, EverySharedFixtureLoadsWithAllItsRows) {
 // can, in a table whose name needs quoting too; each value reads back under its name.
 TEST_P(SqlConsumerTables, ReservedAndOddFieldNamesRoundTrip) {
   const std::vector<std::string> names = {
-      "Dec",    "Order",  "User",    "Desc",        "Key",      "Group",     "Range",        "Window",
-      "Offset", "Analyze", "Glob",   "Binary",      "Regexp",   "Vacuum",    "Keys",         "Div",
-      "Sql",    "Usage",  "Array",   "Returning",   "Pragma",   "Isnull",    "a-b",          "x/y",
-      "p(q)",   "it's",   "say \"hi\"", "back`tick", "semi;colon", "Gr\xf6\xdf" "e", "caf\xe9 cr\xe8me", "cost$"};
+      "Dec", "Order", "User", "Desc", "Key", "Group", "Range", "Window", "Offset", "Analyze", "Glob", "Binary",
+      "Regexp", "Vacuum", "Keys", "Div", "Sql", "Usage", "Array", "Returning", "Pragma", "Isnull",
+      "a-b", "x/y", "p(q)", "it's", "say \"hi\"", "back`tick", "semi;colon", "cost$", "Gr\xf6\xdf" "e",
+      "caf\xe9 cr\xe8me"};
   std::vector<fx::FieldSpec> fields = {fx::MakeField("ID", fx::type::kInteger)};
   std::vector<fx::FixtureValue> values = {std::int64_t{1}};
   for (std::size_t i = 0; i < names.size(); ++i) {
