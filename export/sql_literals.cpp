@@ -152,8 +152,7 @@ bool LooksNumeric(std::string_view text) {
 }
 
 // The largest double's text has 15 digits and is rounded up past the largest double;
-// My SQL's DOUBLE refuses it, so such a text is written as the value the field holds
-// (its DECIMAL money columns cannot hold it either way).
+// My SQL's DOUBLE refuses it, so such a text is written as the value the field holds.
 std::string WithinDoubleRange(const std::string& text) {
   const double value = std::strtod(text.c_str(), nullptr);
   if (!std::isinf(value)) return text;
@@ -168,7 +167,8 @@ std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const 
     const std::size_t at = text.find(separator);
     if (at != std::string::npos) text[at] = '.';
   }
-  if (style.dialect == SqlDialect::MySql && column.typeCode == ftFloat && LooksNumeric(text)) text = WithinDoubleRange(text);
+  if (style.dialect == SqlDialect::MySql && column.typeCode == ftFloat && LooksNumeric(text))
+    text = WithinDoubleRange(text);
   if (text.find(separator) == std::string::npos && LooksNumeric(text)) return text;
   return StringLiteral(text, style);
 }

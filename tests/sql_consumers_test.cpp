@@ -290,7 +290,8 @@ class Sqlite : public Database {
     for (int i = 0; i < sqlite3_keyword_count(); ++i) {
       const char* word = nullptr;
       int length = 0;
-      if (sqlite3_keyword_name(i, &word, &length) == SQLITE_OK) words.emplace_back(word, static_cast<std::size_t>(length));
+      if (sqlite3_keyword_name(i, &word, &length) == SQLITE_OK)
+        words.emplace_back(word, static_cast<std::size_t>(length));
     }
     return words;
   }
