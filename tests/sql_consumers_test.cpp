@@ -354,6 +354,16 @@ std::unique_ptr<Database> DatabaseFor(SqlDialect dialect, const ScratchDir& dir)
   return std::make_unique<Sqlite>((dir / "consumer.sqlite").string());
 }
 
+// The server of the dialect; the test is skipped when it is not reachable, or fails when
+// the environment requires the databases (as CI does).
+void OpenOrSkip(SqlDialect dialect, const ScratchDir& dir, std::unique_ptr<Database>& db) {
+  db = DatabaseFor(dialect, dir);
+  const std::string why = db->Unavailable();
+  if (why.empty()) return;
+  if (!Env("TESSALY_REQUIRE_DATABASES").empty()) FAIL() << why;
+  GTEST_SKIP() << why;
+}
+
 // A query giving one line per row, the read-back expressions separated by "|".
 std::string SelectRows(SqlDialect dialect, const std::vector<std::string>& expressions, const std::string& table) {
   std::string list;
@@ -365,12 +375,7 @@ std::string SelectRows(SqlDialect dialect, const std::vector<std::string>& expre
 class SqlConsumers : public ::testing::TestWithParam<ConsumerCase> {
  protected:
   void SetUp() override {
-    db_ = DatabaseFor(GetParam().dialect, dir_);
-    const std::string why = db_->Unavailable();
-    if (!why.empty()) {
-      if (!Env("TESSALY_REQUIRE_DATABASES").empty()) FAIL() << why;
-      GTEST_SKIP() << why;
-    }
+    OpenOrSkip(GetParam().dialect, dir_, db_);
   }
 
   // A name of its own per test run, so parallel and repeated runs do not meet.
@@ -455,12 +460,7 @@ const DialectCase kServers[] = {{"PostgreSql", SqlDialect::PostgreSql},
 class SqlConsumerTables : public ::testing::TestWithParam<DialectCase> {
  protected:
   void SetUp() override {
-    db_ = DatabaseFor(GetParam().dialect, dir_);
-    const std::string why = db_->Unavailable();
-    if (!why.empty()) {
-      if (!Env("TESSALY_REQUIRE_DATABASES").empty()) FAIL() << why;
-      GTEST_SKIP() << why;
-    }
+    OpenOrSkip(GetParam().dialect, dir_, db_);
   }
 
   // Runs one statement; its output, or the error.
