@@ -208,6 +208,21 @@ TEST(BatchExport, ATargetThatCannotBeOpenedKeepsItsContent) {
   EXPECT_EQ(ReadFile(target), "precious");
 }
 
+TEST(BatchExport, ProgressLineIsRewrittenInPlaceAndEndsWithTheLastRow) {
+  ScratchDir out;
+  const std::string table = WriteCities(out);
+  const std::string output = (out / "p.csv").string();
+  const ParsedCommandLine parsed = ParseCommandLine({table, "/E", "csv", output}, "/", "/");
+  Settings settings;
+  std::ostringstream err, progress;
+  ASSERT_EQ(RunBatchExport(parsed, settings, Locale(), err, BatchProgress{&progress}), 0) << err.str();
+  const std::string text = progress.str();
+  EXPECT_EQ(text.front(), '\r');
+  EXPECT_NE(text.find("Exporting " + output + ": row 1 of 5"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with(": row 5 of 5\n")) << text;
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST(BatchExport, TheExportedTableGoesFirstInTheRecentFiles) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
