@@ -1,8 +1,7 @@
 #include "app/gui/main_window.h"
 
-#include "app/field_name_options.h"
-
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -26,9 +26,12 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/field_name_options.h"
 #include "app/gui/ansi_text.h"
 #include "app/gui/grid_page.h"
 #include "app/gui/grid_table_model.h"
+#include "export/export_host.h"
+#include "export/text_writers.h"
 
 namespace tessaly::gui {
 
@@ -126,6 +129,44 @@ void TfrmMain::CreatePages() {
   pcMain_->addTab(sgData_, tr("Data Grid"));
   for (GridPage* page : {sgGeneral_, sgStructure_, sgData_}) page->ApplyColumnWidths();
   setCentralWidget(pcMain_);
+  CreateGridPopupMenu();
+}
+
+// The pop-up menu of all three grids; its commands act on the grid it was opened on.
+void TfrmMain::CreateGridPopupMenu() {
+  pmGrid_ = new QMenu(this);
+  miCopyToClipboard_ = pmGrid_->addAction(tr("&Copy to clipboard"));
+  miCopyCell_ = pmGrid_->addAction(tr("Copy c&ell to clipboard"));
+  connect(miCopyToClipboard_, &QAction::triggered, this, &TfrmMain::miCopyToClipboardClick);
+  connect(miCopyCell_, &QAction::triggered, this, &TfrmMain::miCopyCellClick);
+  for (QAction* item : {miCopyToClipboard_, miCopyCell_}) item->setEnabled(false);
+  for (GridPage* page : {sgGeneral_, sgStructure_, sgData_}) {
+    page->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(page, &QWidget::customContextMenuRequested, this,
+            [this, page](const QPoint& position) { ShowGridPopupMenu(page, position); });
+  }
+}
+
+void TfrmMain::ShowGridPopupMenu(GridPage* page, const QPoint& position) {
+  popupGrid_ = page;
+  pmGrid_->popup(page->viewport()->mapToGlobal(position));
+}
+
+// Every row and column of the grid, as the exports write cells, delimited by the export
+// settings' delimiter and qualifier.
+void TfrmMain::miCopyToClipboardClick() {
+  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : sgData_;
+  const ExportHost host(document_, settings_ != nullptr ? *settings_ : defaultSettings_, locale_);
+  QGuiApplication::clipboard()->setText(AnsiToQString(ClipboardText(host, page->Model().Grid())));
+}
+
+// The current cell's raw text: a memo gives its text, not its marker.
+void TfrmMain::miCopyCellClick() {
+  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : sgData_;
+  const QModelIndex current = page->currentIndex();
+  if (!current.isValid()) return;
+  const std::string text = page->Model().Grid().CellText(current.column() + 1, current.row() + 1, true);
+  QGuiApplication::clipboard()->setText(AnsiToQString(text));
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -291,6 +332,8 @@ void TfrmMain::ShowLoadedTable() {
   if (dataModel_->rowCount() > 0 && dataModel_->columnCount() > 0)
     sgData_->setCurrentIndex(dataModel_->index(0, 0));
   lblRecords_->setText(RecordsLoadedText(document_.IsOpen() ? document_.Page().Rows.Count() : 0));
+  // Once a table was loaded the copy commands stay enabled, also after a failed load.
+  if (document_.IsOpen()) for (QAction* item : {miCopyToClipboard_, miCopyCell_}) item->setEnabled(true);
 }
 
 }  // namespace tessaly::gui

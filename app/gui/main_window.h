@@ -20,6 +20,9 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
+class QMenu;
+class QPoint;
+
 namespace tessaly::gui {
 
 class GridPage;
@@ -86,11 +89,16 @@ class TfrmMain : public QMainWindow {
   bool ShowProgress(std::int64_t record, std::int64_t total);
   std::optional<std::string> AskPassword();
   void ShowLoadedTable();
+  void CreateGridPopupMenu();
+  void ShowGridPopupMenu(GridPage* page, const QPoint& position);
+  void miCopyToClipboardClick();
+  void miCopyCellClick();
 
   Locale locale_;
   TableDocument document_;
   std::string commandLinePassword_;
   Settings* settings_ = nullptr;
+  Settings defaultSettings_;  // used while no settings record is given
   bool interactive_ = false;
   bool loading_ = false;
   bool cancelLoad_ = false;
@@ -110,6 +118,10 @@ class TfrmMain : public QMainWindow {
   GridPage* sgGeneral_ = nullptr;
   GridPage* sgStructure_ = nullptr;
   GridPage* sgData_ = nullptr;
+  QMenu* pmGrid_ = nullptr;
+  QAction* miCopyToClipboard_ = nullptr;
+  QAction* miCopyCell_ = nullptr;
+  GridPage* popupGrid_ = nullptr;  // the grid the pop-up menu was opened on
   QLabel* lblRecords_ = nullptr;
   QProgressBar* pbLoad_ = nullptr;
 };
