@@ -27,11 +27,6 @@ LoadOptions BatchLoadOptions(const ParsedCommandLine& parsed, const Settings* se
   return options;  // no one to ask: a wrong password ends the load
 }
 
-void PutFirstInRecent(std::vector<std::string>& recent, const std::string& path) {
-  recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
-  recent.insert(recent.begin(), path);
-}
-
 std::string KnownFormatNames() {
   std::string names;
   for (const ExportFormat& format : ExportFormats()) {

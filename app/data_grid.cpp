@@ -64,7 +64,7 @@ std::string ValueText(const Variant& value, const Locale& locale) {
 
 std::string BlobMarker(int subtype, bool isNull) {
   std::string marker = "[BLOB]";
-  if (subtype == 22 || subtype == 24 || subtype == 33) marker = "[MEMO]";
+  if (IsMemoSubtype(subtype)) marker = "[MEMO]";
   if (subtype == 26) marker = "[GRAPHIC]";
   if (isNull) std::transform(marker.begin(), marker.end(), marker.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return marker;
@@ -115,12 +115,6 @@ void DataGridModel::MoveColumn(std::int32_t from, std::int32_t to) {
   order_.insert(order_.begin() + (to - 1), field);
 }
 
-std::string DataGridModel::Converted(std::string text) const {
-  if (options_.oemCodePage) text = OemToAnsi(text);
-  if (options_.convertCrLf) text = ReplaceCrLf(text, options_.crLfReplacement);
-  return text;
-}
-
 std::int32_t DataGridModel::RowCount() const {
   if (page_.Reader == nullptr) return 2;
   return std::max(page_.Rows.Count(), 1) + 1;
@@ -140,19 +134,16 @@ std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool 
   if (!page_.Rows.HasRow(record)) return {};
   const Variant value = page_.Rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
   if (def->FieldType == ftBlob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
-  // Bytes of binary blobs are not text of any code page.
-  if (value.Kind() == VariantKind::String && def->FieldType == ftBlob && options_.oemCodePage &&
-      BlobMarker(def->SubType, false) != "[MEMO]")
-    return options_.convertCrLf ? ReplaceCrLf(value.AsString(), options_.crLfReplacement) : value.AsString();
-  if (value.Kind() == VariantKind::String) return Converted(value.AsString());
   std::string text = ValueText(value, locale_);
-  return options_.convertCrLf ? ReplaceCrLf(text, options_.crLfReplacement) : text;
+  // Table text is shown in ANSI; the bytes of binary blobs are text of no code page.
+  const bool binaryBlob = def->FieldType == ftBlob && !IsMemoSubtype(def->SubType);
+  if (options_.oemCodePage && value.Kind() == VariantKind::String && !binaryBlob) text = OemToAnsi(text);
+  if (options_.convertCrLf) text = ReplaceCrLf(text, options_.crLfReplacement);
+  return text;
 }
 
 bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
-  if (column == 0) return true;
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && IsNumericFieldType(def->FieldType);
+  return column == 0 || IsNumericColumn(column);
 }
 
 bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
@@ -163,6 +154,16 @@ bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
 bool DataGridModel::IsBlobColumn(std::int32_t column) const {
   const TDBISAMFieldDef* def = FieldOfColumn(column);
   return def != nullptr && def->FieldType == ftBlob;
+}
+
+bool DataGridModel::IsNumericColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsNumericFieldType(def->FieldType);
+}
+
+bool DataGridModel::IsDateColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsDateFieldType(def->FieldType);
 }
 
 TVxIRowStatus DataGridModel::RowStatus(std::int32_t row) const {

@@ -49,6 +49,8 @@ class DataGridModel : public GridModel {
   const CellTextOptions& TextOptions() const { return options_; }
 
   bool IsBooleanColumn(std::int32_t column) const;
+  bool IsNumericColumn(std::int32_t column) const;  // type codes 5-8, 12-14, 18, 19
+  bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11
   bool IsBlobColumn(std::int32_t column) const;
   // Row r of the grid is marked (deleted or damaged record).
   TVxIRowStatus RowStatus(std::int32_t row) const;
@@ -58,8 +60,6 @@ class DataGridModel : public GridModel {
   void SetWidthsForTable(std::int32_t characterWidth);
 
  private:
-  std::string Converted(std::string text) const;
-
   const TDBPage& page_;
   const Locale& locale_;
   std::vector<std::int32_t> order_;  // field numbers in display order
@@ -71,6 +71,8 @@ class DataGridModel : public GridModel {
 std::string ValueText(const Variant& value, const Locale& locale);
 // The "[MEMO]", "[GRAPHIC]" or "[BLOB]" marker of a blob field; lower case for Null.
 std::string BlobMarker(int subtype, bool isNull);
+// Memo and formatted-memo subtypes: their blobs hold table text.
+inline bool IsMemoSubtype(int subtype) { return subtype == 22 || subtype == 24 || subtype == 33; }
 // Every CR LF pair replaced once by `replacement`; an empty or NUL replacement removes them.
 std::string ReplaceCrLf(const std::string& text, const std::string& replacement);
 

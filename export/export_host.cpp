@@ -53,25 +53,10 @@ const TDBISAMFieldDef* ExportHost::FieldOfColumn(std::int32_t column) const {
   return table_.Data().FieldOfColumn(column);
 }
 
-bool ExportHost::IsNumericColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && IsNumericFieldType(def->FieldType);
-}
-
-bool ExportHost::IsBlobColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && def->FieldType == ftBlob;
-}
-
-bool ExportHost::IsDateColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && IsDateFieldType(def->FieldType);
-}
-
-bool ExportHost::IsBooleanColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && def->FieldType == ftBoolean;
-}
+bool ExportHost::IsNumericColumn(std::int32_t column) const { return table_.Data().IsNumericColumn(column); }
+bool ExportHost::IsBlobColumn(std::int32_t column) const { return table_.Data().IsBlobColumn(column); }
+bool ExportHost::IsDateColumn(std::int32_t column) const { return table_.Data().IsDateColumn(column); }
+bool ExportHost::IsBooleanColumn(std::int32_t column) const { return table_.Data().IsBooleanColumn(column); }
 
 bool ExportHost::RowMatches(std::int32_t row, const std::string& expression) const {
   if (row == 0 || expression.empty()) return true;

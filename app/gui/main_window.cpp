@@ -244,12 +244,7 @@ void TfrmMain::SetSettings(Settings* settings) {
 
 // The path goes to the top of the file-name list and becomes its current entry.
 void TfrmMain::AddRecentFile(const QString& path) {
-  if (settings_ != nullptr) {
-    const std::string local = QFile::encodeName(path).toStdString();
-    auto& recent = settings_->recent;
-    recent.erase(std::remove(recent.begin(), recent.end(), local), recent.end());
-    recent.insert(recent.begin(), local);
-  }
+  if (settings_ != nullptr) PutFirstInRecent(settings_->recent, QFile::encodeName(path).toStdString());
   for (int index = cbFileName_->count() - 1; index >= 0; --index)
     if (cbFileName_->itemText(index) == path) cbFileName_->removeItem(index);
   cbFileName_->insertItem(0, path);

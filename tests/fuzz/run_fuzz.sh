@@ -2,8 +2,8 @@
 # Builds read_table_fuzzer, builds its seed corpus from the shared fixtures and fuzzes for
 # a bounded time; then does the same for expression_fuzzer with the seeds kept in
 # tests/fuzz/expression_seeds/. Exits non-zero on a finding (crash, sanitizer report, leak,
-# timeout, out-of-memory); the input that caused it is kept in BUILD_DIR/fuzz/findings/
-# (BUILD_DIR/fuzz/expression-findings/ for the expression fuzzer).
+# timeout, out-of-memory); the input that caused it is kept in BUILD_DIR/fuzz/corpus-findings/
+# (BUILD_DIR/fuzz/expression-corpus-findings/ for the expression fuzzer).
 #
 #   tests/fuzz/run_fuzz.sh BUILD_DIR SECONDS [extra libFuzzer options...]
 #
@@ -30,42 +30,31 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
     -DTESSALY_GUI=OFF -DTESSALY_TESTS=OFF -DTESSALY_BENCH=OFF
 fi
 cmake --build "$build" --target read_table_fuzzer expression_fuzzer -j "$jobs"
-fuzzer="$build/tests/fuzz/read_table_fuzzer"
+# run_fuzzer NAME MAX_LEN WORK_DIR SEED_DIR...: fuzzes for the bounded time; new inputs go
+# to WORK_DIR, the seed folders are only read; a finding ends the script with its status.
+run_fuzzer() {
+  local name=$1 max_len=$2 work=$3
+  shift 3
+  local findings="$work-findings" status=0
+  mkdir -p "$work" "$findings"
+  "$build/tests/fuzz/$name" "$work" "$@" \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len="$max_len" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}" || status=$?
+  if ((status != 0)); then
+    echo "$name: finding (exit status $status); inputs in $findings:" >&2
+    ls -l "$findings" >&2 || true
+    exit "$status"
+  fi
+  echo "$name: no finding in $seconds s"
+}
+options=("$@")
 
+# The table reader: the seeds are built from the shared fixtures; the kept inputs of
+# earlier findings (tests/fuzz/regressions) run first of all as part of the seeds.
 seeds="$build/tests/fuzz/corpus"
-work="$build/fuzz/corpus"
-findings="$build/fuzz/findings"
 rm -rf "$seeds"
 "$repo/tests/fuzz/make_corpus.sh" "$fixtures" "$seeds"
-mkdir -p "$work" "$findings"
-
-# New inputs go to the first folder ($work); the seeds and the kept inputs of earlier
-# findings (tests/fuzz/regressions, run first of all as part of the seeds) are only read.
-status=0
-"$fuzzer" "$work" "$seeds" "$repo/tests/fuzz/regressions" \
-  -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=131072 \
-  -artifact_prefix="$findings/" -print_final_stats=1 "$@" || status=$?
-
-if ((status != 0)); then
-  echo "read_table_fuzzer: finding (exit status $status); inputs in $findings:" >&2
-  ls -l "$findings" >&2 || true
-  exit "$status"
-fi
-echo "read_table_fuzzer: no finding in $seconds s"
+run_fuzzer read_table_fuzzer 131072 "$build/fuzz/corpus" "$seeds" "$repo/tests/fuzz/regressions"
 
 # The expression engine: arbitrary text through lexer, compiler and evaluator.
-expression_fuzzer="$build/tests/fuzz/expression_fuzzer"
-expression_work="$build/fuzz/expression-corpus"
-expression_findings="$build/fuzz/expression-findings"
-mkdir -p "$expression_work" "$expression_findings"
-status=0
-"$expression_fuzzer" "$expression_work" "$repo/tests/fuzz/expression_seeds" \
-  -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
-  -artifact_prefix="$expression_findings/" -print_final_stats=1 "$@" || status=$?
-
-if ((status != 0)); then
-  echo "expression_fuzzer: finding (exit status $status); inputs in $expression_findings:" >&2
-  ls -l "$expression_findings" >&2 || true
-  exit "$status"
-fi
-echo "expression_fuzzer: no finding in $seconds s"
+run_fuzzer expression_fuzzer 4096 "$build/fuzz/expression-corpus" "$repo/tests/fuzz/expression_seeds"
