@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "app/field_list.h"
-#include "app/field_name_options.h"
-#include "app/table_document.h"
+#include "model/field_name_options.h"
+#include "model/table_document.h"
 #include "app/table_info.h"
-#include "app/table_row_test.h"
+#include "export/table_row_test.h"
 #include "export/export_dispatch.h"
 #include "export/export_host.h"
 #include "expr/vxi_parser.h"

@@ -3,9 +3,9 @@
 
 #include <iosfwd>
 
-#include "app/command_line.h"
-#include "app/locale.h"
-#include "app/settings.h"
+#include "config/command_line.h"
+#include "model/locale.h"
+#include "model/settings.h"
 
 namespace tessaly {
 

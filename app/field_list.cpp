@@ -1,6 +1,6 @@
 #include "app/field_list.h"
 
-#include "app/startup_request.h"
+#include "config/startup_request.h"
 
 namespace tessaly {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data_grid.h"
-#include "app/grid_model.h"
+#include "model/data_grid.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

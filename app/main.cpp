@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/batch.h"
-#include "app/command_line.h"
-#include "app/locale.h"
-#include "app/startup_settings.h"
+#include "config/command_line.h"
+#include "model/locale.h"
+#include "config/startup_settings.h"
 
 #ifdef TESSALY_WITH_GUI
-#include "app/gui/main_window_runner.h"
+#include "gui/main_window_runner.h"
 #endif
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/code_page.h"
+#include "model/code_page.h"
 
 namespace tessaly {
 

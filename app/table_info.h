@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

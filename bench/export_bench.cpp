@@ -28,9 +28,9 @@
 #include <optional>
 #include <string>
 
-#include "app/locale.h"
-#include "app/settings.h"
-#include "app/table_document.h"
+#include "model/locale.h"
+#include "model/settings.h"
+#include "model/table_document.h"
 #include "bench/bench_table.h"
 #include "bench/process_memory.h"
 #include "export/export_dispatch.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/locale.h"
-#include "app/table_document.h"
-#include "app/table_row_test.h"
+#include "model/locale.h"
+#include "model/table_document.h"
+#include "export/table_row_test.h"
 #include "expr/row_filter.h"
 #include "tests/support/fixture_writer.h"
 

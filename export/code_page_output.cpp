@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/code_page.h"
+#include "model/code_page.h"
 
 namespace tessaly {
 

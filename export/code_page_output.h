@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
-#include "reader/buffered_file_stream.h"
+#include "model/settings.h"
+#include "export/buffered_file_stream.h"
 
 namespace tessaly {
 

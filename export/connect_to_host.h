@@ -2,7 +2,7 @@
 // dispatcher sets up every writer that runs through ExportGrid.
 #pragma once
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/custom_data_export.h"
 #include "export/export_host.h"
 #include "export/export_types.h"

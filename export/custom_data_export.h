@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/export_types.h"
-#include "reader/buffered_file_stream.h"
+#include "export/buffered_file_stream.h"
 
 namespace tessaly {
 

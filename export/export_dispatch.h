@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 

@@ -2,7 +2,7 @@
 // into a TCustomDataExport whose properties are already set.
 #pragma once
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/custom_data_export.h"
 
 namespace tessaly {

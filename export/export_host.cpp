@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/table_document.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 

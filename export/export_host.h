@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "app/grid_model.h"
-#include "app/locale.h"
-#include "app/settings.h"
+#include "model/grid_model.h"
+#include "model/locale.h"
+#include "model/settings.h"
 #include "export/export_types.h"
 #include "reader/dbisam_format.h"
 

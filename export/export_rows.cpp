@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/table_document.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 

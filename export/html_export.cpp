@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/settings.h"
-#include "app/table_document.h"
+#include "model/settings.h"
+#include "model/table_document.h"
 #include "export/code_page_output.h"
 #include "export/export_rows.h"
 #include "export/markup.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/data_grid.h"
+#include "model/data_grid.h"
 #include "export/code_page_output.h"
 #include "export/iso_date.h"
 #include "export/export_rows.h"

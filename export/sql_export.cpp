@@ -4,7 +4,7 @@
 #include "export/sql_create_table.h"
 #include "export/sql_inserts.h"
 #include "export/sql_names.h"
-#include "reader/buffered_file_stream.h"
+#include "export/buffered_file_stream.h"
 
 namespace tessaly {
 

@@ -2,7 +2,7 @@
 // statement when it is asked for, and the INSERT statements, in the export code page.
 #pragma once
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/table_document.h"
+#include "model/table_document.h"
 #include "export/sql_create_table.h"
 #include "export/sql_literals.h"
 #include "export/sql_names.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/locale.h"
-#include "app/settings.h"
+#include "model/locale.h"
+#include "model/settings.h"
 #include "reader/dbisam_format.h"
 
 namespace tessaly {

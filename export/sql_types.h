@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "reader/dbisam_format.h"
 
 namespace tessaly {

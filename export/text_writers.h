@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/grid_model.h"
+#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/locale.h"
+#include "model/locale.h"
 
 namespace tessaly {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/locale.h"
+#include "model/locale.h"
 
 namespace tessaly {
 

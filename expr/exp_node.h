@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/locale.h"
+#include "model/locale.h"
 #include "expr/exp_lexer.h"
 #include "reader/variant.h"
 

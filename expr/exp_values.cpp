@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/data_grid.h"
+#include "model/data_grid.h"
 #include "expr/exp_dates.h"
 #include "expr/exp_lexer.h"
 #include "expr/expr_errors.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/locale.h"
+#include "model/locale.h"
 #include "reader/variant.h"
 
 namespace tessaly {

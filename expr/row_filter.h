@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/locale.h"
+#include "model/locale.h"
 #include "expr/vxi_parser.h"
 #include "reader/variant.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/locale.h"
+#include "model/locale.h"
 #include "expr/exp_lexer.h"
 #include "expr/exp_node.h"
 #include "reader/variant.h"

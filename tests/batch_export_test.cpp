@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/batch.h"
-#include "app/startup_settings.h"
+#include "config/startup_settings.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/param_names.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/batch.h"
-#include "app/code_page.h"
+#include "model/code_page.h"
 #include "tests/support/fixture_paths.h"
 
 namespace tessaly {

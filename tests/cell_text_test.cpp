@@ -2,8 +2,8 @@
 // comma-decimal locale.
 #include <gtest/gtest.h>
 
-#include "app/data_grid.h"
-#include "app/locale.h"
+#include "model/data_grid.h"
+#include "model/locale.h"
 
 namespace tessaly {
 namespace {

@@ -2,9 +2,9 @@
 // CR LF option, OEM text, field-name options at load, and the batch field list.
 #include <gtest/gtest.h>
 
-#include "app/code_page.h"
+#include "model/code_page.h"
 #include "app/field_list.h"
-#include "app/table_document.h"
+#include "model/table_document.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/code_page.h"
+#include "model/code_page.h"
 #include "export/jpeg_codec.h"
 #include "export/markup.h"
 #include "export/picture.h"

@@ -1,4 +1,4 @@
-#include "app/export_settings_file.h"
+#include "config/export_settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/table_document.h"
+#include "model/settings.h"
+#include "model/table_document.h"
 #include "export/export_host.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"

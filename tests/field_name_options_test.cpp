@@ -1,4 +1,4 @@
-#include "app/field_name_options.h"
+#include "model/field_name_options.h"
 
 #include <gtest/gtest.h>
 

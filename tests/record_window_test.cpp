@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/buffered_file_stream.h"
+#include "export/buffered_file_stream.h"
 #include "reader/db_page.h"
 #include "reader/dbisam.h"
 #include "reader/exceptions.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/table_document.h"
-#include "app/table_row_test.h"
+#include "model/table_document.h"
+#include "export/table_row_test.h"
 #include "expr/expr_errors.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"

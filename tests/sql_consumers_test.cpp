@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/code_page.h"
+#include "model/code_page.h"
 #include "export/sql_names.h"
-#include "app/table_document.h"
+#include "model/table_document.h"
 #include "export/sql_export.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"

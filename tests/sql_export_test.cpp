@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/table_document.h"
+#include "model/table_document.h"
 #include "export/code_page_output.h"
 #include "export/sql_create_table.h"
 #include "export/sql_export.h"

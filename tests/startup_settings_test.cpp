@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "app/command_line.h"
-#include "app/startup_settings.h"
+#include "config/command_line.h"
+#include "config/startup_settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tessaly {

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/general_information.h"
-#include "app/table_document.h"
-#include "app/table_structure.h"
+#include "model/general_information.h"
+#include "model/table_document.h"
+#include "model/table_structure.h"
 #include "tests/support/expected_values.h"
 #include "tests/support/fixture_paths.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "app/code_page.h"
+#include "model/code_page.h"
 #include "export/code_page_output.h"
 
 namespace tessaly::testing {

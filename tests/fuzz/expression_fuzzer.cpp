@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/locale.h"
+#include "model/locale.h"
 #include "expr/expr_errors.h"
 #include "expr/row_filter.h"
 #include "expr/vxi_parser.h"

@@ -21,11 +21,11 @@
 #include <optional>
 #include <string>
 
-#include "app/gui/ansi_text.h"
-#include "app/gui/grid_page.h"
-#include "app/gui/grid_table_model.h"
-#include "app/gui/main_window.h"
-#include "app/gui/main_window_runner.h"
+#include "gui/ansi_text.h"
+#include "gui/grid_page.h"
+#include "gui/grid_table_model.h"
+#include "gui/main_window.h"
+#include "gui/main_window_runner.h"
 
 namespace tessaly::gui {
 namespace {

@@ -1,0 +1,129 @@
+#include "config/export_settings_file.h"
+
+#include "base/ascii_text.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace tessaly {
+
+namespace {
+
+// Delimiter and qualifier are single characters; "{tab}" spells the one that cannot be typed.
+char CsvCharacter(std::string_view value) {
+  return UpperAscii(value) == "{TAB}" ? '\t' : value.front();
+}
+
+ExportSource ExportSourceOf(std::string_view value) {
+  const std::string upper = UpperAscii(value);
+  if (upper == "G" || upper == "GEN" || upper == "GENERAL") return ExportSource::General;
+  if (upper == "S" || upper == "STRUCT" || upper == "STRUCTURE") return ExportSource::Structure;
+  return ExportSource::Data;
+}
+
+void ApplyToRequest(const ExportSettings& settings, const std::filesystem::path& currentDir,
+                    StartupRequest& request) {
+  if (auto format = settings.Find("Format"); format && !format->empty()) {
+    request.formatExtension = FormatExtensionOf(*format);
+  }
+  const std::string fileName = settings.Value("FileName");
+  request.outputFile = fileName.empty()
+                           ? DefaultOutputFile(request.tablePath, request.formatExtension)
+                           : AbsolutePath(fileName, currentDir);
+  request.source = ExportSourceOf(settings.Value("ExportSource"));
+  request.firstRow = ParseRowNumber(settings.Value("FirstRow"));
+  request.lastRow = ParseRowNumber(settings.Value("LastRow"));
+  request.filter = settings.Value("Filter");
+  request.fieldList = settings.Value("FieldList");
+  request.sort = UpperAscii(settings.Value("Sort"));
+}
+
+// Flags the file always sets: an absent key reads as an empty value, which for
+// "SkipHeader" means no header line.
+void ApplyFlags(const ExportSettings& settings, StartupSwitches& switches) {
+  switches.addHeaderToExport = settings.Value("SkipHeader") == "0";
+  switches.createTableStatement = settings.Value("CreateTableSQL") != "0";
+  switches.includeRecordNumber = settings.Value("IncludeRecNoInExport") != "0";
+  switches.breakExportOnException = settings.Value("BreakExportOnException") == "1";
+  switches.addDbSchemaToSqlExport = settings.Value("AddDBSchemaToSQLExport") == "1";
+}
+
+void ApplyCredentials(const ExportSettings& settings, StartupSwitches& switches) {
+  switches.password = settings.Value("Password");
+  switches.accessUserId = settings.Value("MDBUserID");
+  switches.accessPassword = settings.Value("MDBPassword");
+}
+
+// Settings that only change what the file names, leaving the rest to the settings file.
+void ApplyOptionalSettings(const ExportSettings& settings, const std::filesystem::path& programDir,
+                           StartupSwitches& switches) {
+  if (auto schema = settings.Find("DBSchemaToSQLExport")) switches.dbSchema = *schema;
+  if (auto language = settings.Find("Language")) {
+    switches.languageFile = LanguageFilePath(programDir, *language);
+  }
+  if (auto delimiter = settings.Find("CSVExportDelimiter"); delimiter && !delimiter->empty()) {
+    switches.csvDelimiter = CsvCharacter(*delimiter);
+  }
+  if (auto qualifier = settings.Find("CSVExportQualifier"); qualifier && !qualifier->empty()) {
+    switches.csvQualifier = CsvCharacter(*qualifier);
+  }
+  if (UpperAscii(settings.Value("CodePage")) == "OEM") switches.codePage = DisplayCodePage::Oem;
+}
+
+}  // namespace
+
+ExportSettings ExportSettings::Parse(std::string_view bytes) {
+  // Files saved by Windows editors may start with a byte-order mark.
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  ExportSettings settings;
+  while (!bytes.empty()) {
+    const auto lineEnd = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, lineEnd);
+    bytes.remove_prefix(lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1);
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = TrimBlanks(line.substr(0, equals));
+    if (name.empty()) continue;
+    settings.entries_.emplace_back(UpperAscii(name), std::string(TrimBlanks(line.substr(equals + 1))));
+  }
+  return settings;
+}
+
+std::optional<std::string> ExportSettings::Find(std::string_view name) const {
+  const std::string key = UpperAscii(name);
+  for (const auto& [entryName, value] : entries_) {
+    if (entryName == key) return value;
+  }
+  return std::nullopt;
+}
+
+std::string ExportSettings::Value(std::string_view name) const {
+  return Find(name).value_or(std::string());
+}
+
+ExportSettings ReadExportSettingsFile(const std::filesystem::path& file) {
+  const std::string quoted = "\"" + file.string() + "\"";
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    throw ECommandLineError("Export settings file " + quoted + " does not exist.");
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (std::filesystem::is_directory(file, error) || !in) {
+    throw ECommandLineError("Export settings file " + quoted + " cannot be read.");
+  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw ECommandLineError("Export settings file " + quoted + " cannot be read.");
+  return ExportSettings::Parse(bytes);
+}
+
+void ApplyExportSettings(const ExportSettings& settings, const std::filesystem::path& currentDir,
+                         const std::filesystem::path& programDir, StartupRequest& request,
+                         StartupSwitches& switches) {
+  ApplyToRequest(settings, currentDir, request);
+  ApplyFlags(settings, switches);
+  ApplyCredentials(settings, switches);
+  ApplyOptionalSettings(settings, programDir, switches);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,321 @@
+#include "config/settings_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "config/settings_keys.h"
+#include "config/settings_values.h"
+
+namespace tessaly {
+
+namespace {
+
+const std::filesystem::path kFileInFolder = std::filesystem::path("Korvath") / "tessaly" / "tessaly.ini";
+constexpr const char* kFileName = "tessaly.ini";
+
+// Recent files and filters are histories and keep five entries; favourites and stored
+// passwords are chosen one by one by the user, so all of them are kept.
+constexpr std::size_t kHistoryLength = 5;
+// A damaged "Count" must not make a list of millions of empty entries.
+constexpr std::int32_t kMaxListEntries = 1000;
+// Highest values of the settings that index a fixed list: colour styles, window states.
+constexpr std::int32_t kLastGridColorStyle = 11;
+constexpr std::int32_t kLastFormState = 2;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The path when it is absolute, else nothing: XDG says relative paths are to be ignored.
+std::filesystem::path AbsoluteOrEmpty(const std::string& text) {
+  const std::filesystem::path path(text);
+  return path.is_absolute() ? path : std::filesystem::path();
+}
+
+class SectionReader {
+ public:
+  SectionReader(const IniFile& ini, const char* section) : ini_(ini), section_(section) {}
+
+  void Bool(const char* key, bool& value) const { Take(ParseSettingsBool, key, value); }
+  void Int(const char* key, std::int32_t& value) const { Take(ParseSettingsInteger, key, value); }
+  void Char(const char* key, char& value) const { Take(ParseCharCode, key, value); }
+  void String(const char* key, std::string& value) const {
+    if (auto text = ini_.Find(section_, key)) value = std::move(*text);
+  }
+  // An index into a fixed list: a value outside 0..last would index past its end.
+  void Index(const char* key, std::int32_t last, std::int32_t& value) const {
+    const auto text = ini_.Find(section_, key);
+    const auto number = text ? ParseSettingsInteger(*text) : std::nullopt;
+    if (number && *number >= 0 && *number <= last) value = *number;
+  }
+
+ private:
+  template <class Parse, class Value>
+  void Take(Parse parse, const char* key, Value& value) const {
+    const auto text = ini_.Find(section_, key);
+    if (!text) return;
+    if (const auto parsed = parse(*text)) value = *parsed;
+  }
+
+  const IniFile& ini_;
+  const char* section_;
+};
+
+class SectionWriter {
+ public:
+  SectionWriter(IniFile& ini, const char* section) : ini_(ini), section_(section) {}
+
+  void Bool(const char* key, bool value) { ini_.Set(section_, key, FormatSettingsBool(value)); }
+  void Int(const char* key, std::int32_t value) { ini_.Set(section_, key, std::to_string(value)); }
+  void Char(const char* key, char value) { ini_.Set(section_, key, FormatCharCode(value)); }
+  void String(const char* key, const std::string& value) { ini_.Set(section_, key, value); }
+
+ private:
+  IniFile& ini_;
+  const char* section_;
+};
+
+// "Count" entries "Item1".. in order; missing ones are empty.
+std::vector<std::string> ReadList(const IniFile& ini, const char* section) {
+  std::int32_t count = 0;
+  SectionReader(ini, section).Int(keys::kCount, count);
+  std::vector<std::string> list;
+  for (std::int32_t i = 1; i <= std::min(count, kMaxListEntries); ++i) {
+    list.push_back(ini.Find(section, keys::kItem + std::to_string(i)).value_or(""));
+  }
+  return list;
+}
+
+// Replaces the section: items left from a longer list would otherwise stay in the file.
+void WriteList(IniFile& ini, const char* section, const std::vector<std::string>& list, std::size_t maxCount) {
+  ini.EraseSection(section);
+  SectionWriter writer(ini, section);
+  writer.Int(keys::kCount, static_cast<std::int32_t>(std::min(list.size(), maxCount)));
+  for (std::size_t i = 0; i < list.size(); ++i) writer.String((keys::kItem + std::to_string(i + 1)).c_str(), list[i]);
+}
+
+void ReadOptions(Settings& s, const IniFile& ini) {
+  const SectionReader r(ini, sections::kOptions);
+  r.Bool(keys::kLastOpened, s.lastOpened);
+  r.Bool(keys::kBeepAfter, s.beepAfter);
+  r.Bool(keys::kDisableDialogAfterSave, s.disableDialogAfterSave);
+  r.Bool(keys::kSaveFormPosition, s.saveFormPosition);
+  r.Bool(keys::kSaveLastOpenedTab, s.saveLastOpenedTab);
+  if (s.saveLastOpenedTab) r.Int(keys::kLastOpenedTab, s.lastOpenedTab);
+  r.Bool(keys::kShowFileExplorer, s.showFileExplorer);
+  r.Bool(keys::kSaveLastExportDirectory, s.saveLastExportDirectory);
+  if (s.saveLastExportDirectory) r.String(keys::kLastExportDirectory, s.lastExportDirectory);
+  r.String(keys::kLangFile, s.langFile);
+  r.String(keys::kDefaultDir, s.defaultDir);
+  r.Bool(keys::kUseCustomFont, s.useCustomFont);
+  if (const auto font = ini.Find(sections::kOptions, keys::kGridFont)) s.gridFont = ParseGridFont(*font, s.gridFont);
+  r.Index(keys::kGridColorStyle, kLastGridColorStyle, s.gridColorStyle);
+}
+
+void ReadExport(Settings& s, const IniFile& ini) {
+  const SectionReader r(ini, sections::kExport);
+  r.Char(keys::kCSVDelimiter, s.csvDelimiter);
+  r.Char(keys::kCSVSeparator, s.csvSeparator);
+  r.Bool(keys::kToConvertCRLF, s.toConvertCRLF);
+  if (const auto hex = ini.Find(sections::kExport, keys::kConvertCRLFTo)) {
+    if (auto bytes = ParseHexBytes(*hex)) s.convertCRLFTo = std::move(*bytes);
+  }
+  auto dialect = static_cast<std::int32_t>(s.sqlFormat);
+  r.Index(keys::kSQLFormat, static_cast<std::int32_t>(SqlDialect::MsAccess), dialect);
+  s.sqlFormat = static_cast<SqlDialect>(dialect);
+  r.Int(keys::kPictureFormat, s.pictureFormat);
+  r.Bool(keys::kAddHeaderToExport, s.addHeaderToExport);
+  r.String(keys::kHeaderToExport, s.headerToExport);
+  r.Bool(keys::kBreakExportOnException, s.breakExportOnException);
+  r.Bool(keys::kAddDBSchemaToSQLExport, s.addDBSchemaToSQLExport);
+  r.String(keys::kDBSchemaToSQLExport, s.dbSchemaToSQLExport);
+  r.Int(keys::kActionAfterExport, s.actionAfterExport);
+}
+
+void ReadFields(Settings& s, const IniFile& ini) {
+  const SectionReader r(ini, sections::kFields);
+  r.Int(keys::kFieldNameCase, s.fieldNameCase);
+  r.Bool(keys::kToConvertSysChars, s.toConvertSysChars);
+  r.Char(keys::kConvertSysCharsTo, s.convertSysCharsTo);
+  r.Int(keys::kTrimValues, s.trimValues);
+}
+
+// Stored passwords are read only when saving them is on; unreadable entries are skipped.
+void ReadPasswords(Settings& s, const IniFile& ini) {
+  SectionReader(ini, sections::kPasswords).Bool(keys::kSavePasswords, s.savePasswords);
+  s.passwords.clear();
+  if (!s.savePasswords) return;
+  for (const std::string& entry : ReadList(ini, sections::kPasswords)) {
+    auto password = UnscramblePassword(entry);
+    if (password && !password->empty()) s.passwords.push_back(std::move(*password));
+  }
+}
+
+void WriteOptions(const Settings& s, IniFile& ini) {
+  SectionWriter w(ini, sections::kOptions);
+  w.Bool(keys::kLastOpened, s.lastOpened);
+  w.Bool(keys::kBeepAfter, s.beepAfter);
+  w.Bool(keys::kDisableDialogAfterSave, s.disableDialogAfterSave);
+  w.Bool(keys::kSaveFormPosition, s.saveFormPosition);
+  if (s.saveFormPosition) {
+    w.Int(keys::kFormState, s.formState);
+    w.Int(keys::kFormLeft, s.formLeft);
+    w.Int(keys::kFormTop, s.formTop);
+    w.Int(keys::kFormWidth, s.formWidth);
+    w.Int(keys::kFormHeight, s.formHeight);
+    w.Int(keys::kBand0Width, s.band0Width);
+    w.Int(keys::kBand1Width, s.band1Width);
+  }
+  w.Bool(keys::kSaveLastOpenedTab, s.saveLastOpenedTab);
+  if (s.saveLastOpenedTab) w.Int(keys::kLastOpenedTab, s.lastOpenedTab);
+  w.Bool(keys::kShowFileExplorer, s.showFileExplorer);
+  w.Bool(keys::kSaveLastExportDirectory, s.saveLastExportDirectory);
+  if (s.saveLastExportDirectory) w.String(keys::kLastExportDirectory, s.lastExportDirectory);
+  w.String(keys::kLangFile, s.langFile);
+  w.String(keys::kDefaultDir, s.defaultDir);
+  w.Bool(keys::kUseCustomFont, s.useCustomFont);
+  w.String(keys::kGridFont, FormatGridFont(s.gridFont));
+  w.Int(keys::kGridColorStyle, s.gridColorStyle);
+}
+
+void WriteExport(const Settings& s, IniFile& ini) {
+  SectionWriter w(ini, sections::kExport);
+  w.Char(keys::kCSVDelimiter, s.csvDelimiter);
+  w.Char(keys::kCSVSeparator, s.csvSeparator);
+  w.Bool(keys::kToConvertCRLF, s.toConvertCRLF);
+  w.String(keys::kConvertCRLFTo, FormatHexBytes(s.convertCRLFTo));
+  w.Int(keys::kSQLFormat, static_cast<std::int32_t>(s.sqlFormat));
+  w.Int(keys::kPictureFormat, s.pictureFormat);
+  w.Bool(keys::kAddHeaderToExport, s.addHeaderToExport);
+  w.String(keys::kHeaderToExport, s.headerToExport);
+  w.Bool(keys::kBreakExportOnException, s.breakExportOnException);
+  w.Bool(keys::kAddDBSchemaToSQLExport, s.addDBSchemaToSQLExport);
+  w.String(keys::kDBSchemaToSQLExport, s.dbSchemaToSQLExport);
+  w.Int(keys::kActionAfterExport, s.actionAfterExport);
+}
+
+void WriteFields(const Settings& s, IniFile& ini) {
+  SectionWriter w(ini, sections::kFields);
+  w.Int(keys::kFieldNameCase, s.fieldNameCase);
+  w.Bool(keys::kToConvertSysChars, s.toConvertSysChars);
+  w.Char(keys::kConvertSysCharsTo, s.convertSysCharsTo);
+  w.Int(keys::kTrimValues, s.trimValues);
+}
+
+// With saving off the whole section goes, so no password stays in the file.
+void WritePasswords(const Settings& s, IniFile& ini) {
+  ini.EraseSection(sections::kPasswords);
+  if (s.savePasswords) {
+    std::vector<std::string> scrambled;
+    for (const std::string& password : s.passwords) scrambled.push_back(ScramblePassword(password));
+    WriteList(ini, sections::kPasswords, scrambled, scrambled.size());
+  }
+  SectionWriter(ini, sections::kPasswords).Bool(keys::kSavePasswords, s.savePasswords);
+}
+
+}  // namespace
+
+SettingsEnvironment CurrentSettingsEnvironment() {
+  return {Env("XDG_CONFIG_HOME"), Env("HOME"), Env("XDG_CONFIG_DIRS")};
+}
+
+SettingsFileLocation SettingsFileLocationFor(const SettingsEnvironment& environment,
+                                             const std::filesystem::path& programDir) {
+  std::filesystem::path userRoot = AbsoluteOrEmpty(environment.xdgConfigHome);
+  if (userRoot.empty() && !AbsoluteOrEmpty(environment.home).empty()) userRoot = environment.home + "/.config";
+  const std::string firstConfigDir = environment.xdgConfigDirs.substr(0, environment.xdgConfigDirs.find(':'));
+  std::filesystem::path allUsersRoot = AbsoluteOrEmpty(firstConfigDir);
+  if (allUsersRoot.empty()) allUsersRoot = "/etc/xdg";
+  const std::filesystem::path programFile = programDir / kFileName;
+  return {userRoot.empty() ? programFile : userRoot / kFileInFolder, allUsersRoot / kFileInFolder};
+}
+
+IniFile LoadSettingsIni(const SettingsFileLocation& location) {
+  std::error_code error;
+  if (std::filesystem::exists(location.userFile, error)) return IniFile::Load(location.userFile);
+  return IniFile::Load(location.allUsersFile);
+}
+
+void ReadSettingsPhase1(Settings& settings, const IniFile& ini) {
+  ReadOptions(settings, ini);
+  ReadExport(settings, ini);
+  ReadFields(settings, ini);
+  ReadPasswords(settings, ini);
+  settings.recent = ReadList(ini, sections::kRecent);
+  settings.favoriteFiles = ReadList(ini, sections::kFavoriteFiles);
+  settings.filters = ReadList(ini, sections::kFilters);
+  const SectionReader exported(ini, sections::kExported);
+  exported.Int(keys::kLastExportedFileFormat, settings.lastExportedFileFormat);
+  exported.String(keys::kLastExportedFile, settings.lastExportedFile);
+  settings.changed = false;
+}
+
+void ReadSettingsPhase2(Settings& settings, const IniFile& ini) {
+  if (settings.saveFormPosition) {
+    const SectionReader r(ini, sections::kOptions);
+    r.Index(keys::kFormState, kLastFormState, settings.formState);
+    r.Int(keys::kFormLeft, settings.formLeft);
+    r.Int(keys::kFormTop, settings.formTop);
+    r.Int(keys::kFormWidth, settings.formWidth);
+    r.Int(keys::kFormHeight, settings.formHeight);
+    r.Int(keys::kBand0Width, settings.band0Width);
+    r.Int(keys::kBand1Width, settings.band1Width);
+  }
+  settings.changed = false;
+}
+
+void StoreSettings(const Settings& settings, IniFile& ini) {
+  if (settings.changed) {
+    WriteOptions(settings, ini);
+    WriteExport(settings, ini);
+    WriteFields(settings, ini);
+    WritePasswords(settings, ini);
+  }
+  WriteList(ini, sections::kRecent, settings.recent, kHistoryLength);
+  WriteList(ini, sections::kFavoriteFiles, settings.favoriteFiles, settings.favoriteFiles.size());
+  WriteList(ini, sections::kFilters, settings.filters, kHistoryLength);
+  SectionWriter exported(ini, sections::kExported);
+  exported.Int(keys::kLastExportedFileFormat, settings.lastExportedFileFormat);
+  exported.String(keys::kLastExportedFile, settings.lastExportedFile);
+}
+
+namespace {
+
+// The contents a rewrite of the file starts from. A file that is there but cannot be read
+// is not replaced: its preferences would be lost whenever they are not written anew.
+IniFile ExistingContents(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return {};
+  std::optional<IniFile> ini = IniFile::Read(file);
+  if (!ini) {
+    throw EInOutError(std::string(messages::kUnableToWriteFile) + " \"" + file.string() +
+                      "\": the file there cannot be read");
+  }
+  return std::move(*ini);
+}
+
+// The record stored into the file's previous contents, written to the file.
+void WriteSettingsOver(const Settings& settings, IniFile ini, const std::filesystem::path& file) {
+  StoreSettings(settings, ini);
+  if (!file.parent_path().empty()) CreateFolderChain(file.parent_path());
+  WriteFileAtomically(file, ini.Format());
+}
+
+}  // namespace
+
+void WriteSettings(const Settings& settings, const std::filesystem::path& file) {
+  WriteSettingsOver(settings, ExistingContents(file), file);
+}
+
+void WriteSettings(const Settings& settings, const SettingsFileLocation& location) {
+  std::error_code error;
+  const bool userFileExists = std::filesystem::exists(location.userFile, error);
+  // The all-users file only lends its values; when it cannot be read there are none to keep.
+  WriteSettingsOver(settings,
+                    userFileExists ? ExistingContents(location.userFile) : IniFile::Load(location.allUsersFile),
+                    location.userFile);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,96 @@
+#include "export/buffered_file_stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace tessaly {
+
+namespace {
+std::runtime_error WriteFailure(const std::string& action, const std::string& path) {
+  return std::runtime_error(action + " " + path + ": " + std::strerror(errno));
+}
+}  // namespace
+
+TBufferedFileStream::TBufferedFileStream(const std::string& path) : path_(path), buffer_(kCapacity) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw WriteFailure("Cannot create file", path);
+}
+
+TBufferedFileStream::~TBufferedFileStream() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (...) {
+    // Nothing can be reported from here; Close() is the checked path.
+  }
+  ::close(fd_);
+}
+
+void TBufferedFileStream::WriteToFile(const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd_, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw WriteFailure("Cannot write file", path_);
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void TBufferedFileStream::Flush() {
+  if (filled_ == 0) return;
+  const std::size_t n = filled_;
+  filled_ = 0;
+  WriteToFile(buffer_.data(), n);
+}
+
+void TBufferedFileStream::WriteLine(std::string_view text) {
+  if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
+  const std::size_t length = text.size() + 2;
+  if (filled_ + length >= kCapacity && filled_ > 0) Flush();
+  if (filled_ + length < kCapacity) {
+    std::memcpy(buffer_.data() + filled_, text.data(), text.size());
+    buffer_[filled_ + text.size()] = '\r';
+    buffer_[filled_ + text.size() + 1] = '\n';
+    filled_ += length;
+  } else {
+    WriteToFile(text.data(), text.size());
+    WriteToFile("\r\n", 2);
+  }
+}
+
+void TBufferedFileStream::Write(std::string_view bytes) {
+  if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
+  if (filled_ + bytes.size() >= kCapacity && filled_ > 0) Flush();
+  if (filled_ + bytes.size() < kCapacity) {
+    std::memcpy(buffer_.data() + filled_, bytes.data(), bytes.size());
+    filled_ += bytes.size();
+  } else {
+    WriteToFile(bytes.data(), bytes.size());
+  }
+}
+
+void TBufferedFileStream::FlushToSystem() {
+  if (fd_ >= 0) Flush();
+}
+
+void TBufferedFileStream::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  try {
+    Flush();
+  } catch (...) {
+    fd_ = -1;
+    ::close(fd);
+    throw;
+  }
+  fd_ = -1;
+  if (::close(fd) != 0) throw WriteFailure("Cannot write file", path_);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,183 @@
+#include "model/data_grid.h"
+
+#include "model/code_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <charconv>
+
+namespace tessaly {
+
+namespace {
+
+// "%.15g" with an upper-case exponent without padding ("1E20", "1E-5") and the locale's
+// decimal separator.
+std::string GeneralFloat(double value, char decimalSeparator) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  // to_chars gives what printf's "%.15g" gives, without printf's cost per number.
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 15);
+  *written.ptr = '\0';
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '.') {
+      out += decimalSeparator;
+    } else if (*p == 'e') {
+      out += 'E';
+      ++p;
+      if (*p == '-') out += '-';
+      if (*p == '-' || *p == '+') ++p;
+      while (*p == '0' && p[1] != '\0') ++p;
+      out += p;
+      break;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+std::string DateTimeText(double value, const Locale& locale) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  // A value with no date part is a time of day.
+  if (std::trunc(value) == 0 && value != 0) return locale.FormatTime(value);
+  return locale.FormatDateTime(value);
+}
+
+}  // namespace
+
+std::string ValueText(const Variant& value, const Locale& locale) {
+  switch (value.Kind()) {
+    case VariantKind::Empty:
+    case VariantKind::Null: return {};
+    case VariantKind::Integer: return std::to_string(value.AsInteger());
+    case VariantKind::Unsigned: return std::to_string(value.AsUnsigned());
+    case VariantKind::Double:
+    case VariantKind::Currency: return GeneralFloat(value.ToDouble(), locale.decimalSeparator);
+    case VariantKind::DateTime: return DateTimeText(value.AsDateTime(), locale);
+    case VariantKind::Boolean: return value.AsBoolean() ? data_grid_texts::kTrue : data_grid_texts::kFalse;
+    case VariantKind::String: return value.AsString();
+  }
+  return {};
+}
+
+std::string BlobMarker(int subtype, bool isNull) {
+  std::string marker = "[BLOB]";
+  if (IsMemoSubtype(subtype)) marker = "[MEMO]";
+  if (subtype == 26) marker = "[GRAPHIC]";
+  if (isNull) std::transform(marker.begin(), marker.end(), marker.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return marker;
+}
+
+std::string ReplaceCrLf(const std::string& text, const std::string& replacement) {
+  if (text.find("\r\n") == std::string::npos) return text;
+  const bool remove = replacement.empty() || replacement == std::string(1, '\0');
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      if (!remove) out += replacement;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::int32_t DataGridModel::FieldNumberOfColumn(std::int32_t column) const {
+  if (page_.Reader == nullptr || column < 1) return 0;
+  const auto fields = static_cast<std::int32_t>(page_.Reader->FieldDefs().size());
+  if (column > fields) return 0;
+  if (order_.size() == static_cast<std::size_t>(fields)) return order_[static_cast<std::size_t>(column - 1)];
+  return column;
+}
+
+const TDBISAMFieldDef* DataGridModel::FieldOfColumn(std::int32_t column) const {
+  const std::int32_t field = FieldNumberOfColumn(column);
+  if (field < 1) return nullptr;
+  return &page_.Reader->FieldDefs()[static_cast<std::size_t>(field - 1)];
+}
+
+void DataGridModel::ResetColumnOrder() {
+  order_.clear();
+  if (page_.Reader == nullptr) return;
+  const auto fields = static_cast<std::int32_t>(page_.Reader->FieldDefs().size());
+  for (std::int32_t field = 1; field <= fields; ++field) order_.push_back(field);
+}
+
+void DataGridModel::MoveColumn(std::int32_t from, std::int32_t to) {
+  const auto count = static_cast<std::int32_t>(order_.size());
+  if (from < 1 || to < 1 || from > count || to > count || from == to) return;
+  const std::int32_t field = order_[static_cast<std::size_t>(from - 1)];
+  order_.erase(order_.begin() + (from - 1));
+  order_.insert(order_.begin() + (to - 1), field);
+}
+
+std::int32_t DataGridModel::RowCount() const {
+  if (page_.Reader == nullptr) return 2;
+  return std::max(page_.Rows.Count(), 1) + 1;
+}
+
+std::int32_t DataGridModel::ColCount() const {
+  return page_.Reader == nullptr ? 1 : static_cast<std::int32_t>(page_.Reader->FieldDefs().size()) + 1;
+}
+
+std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool raw) const {
+  if (page_.Reader == nullptr || row < 0 || column < 0) return {};
+  if (column == 0) return row == 0 ? std::string() : std::to_string(row);
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  if (def == nullptr) return {};
+  if (row == 0) return options_.oemCodePage ? OemToAnsi(def->Name) : def->Name;
+  const std::int32_t record = row - 1;
+  if (!page_.Rows.HasRow(record)) return {};
+  const Variant value = page_.Rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
+  if (def->FieldType == ftBlob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
+  std::string text = ValueText(value, locale_);
+  // Table text is shown in ANSI; the bytes of binary blobs are text of no code page.
+  const bool binaryBlob = def->FieldType == ftBlob && !IsMemoSubtype(def->SubType);
+  if (options_.oemCodePage && value.Kind() == VariantKind::String && !binaryBlob) text = OemToAnsi(text);
+  if (options_.convertCrLf) text = ReplaceCrLf(text, options_.crLfReplacement);
+  return text;
+}
+
+bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
+  return column == 0 || IsNumericColumn(column);
+}
+
+bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == ftBoolean;
+}
+
+bool DataGridModel::IsBlobColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == ftBlob;
+}
+
+bool DataGridModel::IsNumericColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsNumericFieldType(def->FieldType);
+}
+
+bool DataGridModel::IsDateColumn(std::int32_t column) const {
+  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  return def != nullptr && IsDateFieldType(def->FieldType);
+}
+
+TVxIRowStatus DataGridModel::RowStatus(std::int32_t row) const {
+  return page_.Rows.HasRow(row - 1) ? page_.Rows.Row(row - 1).Status : TVxIRowStatus::rsNormal;
+}
+
+void DataGridModel::SetWidthsForTable(std::int32_t characterWidth) {
+  const std::int32_t digits = static_cast<std::int32_t>(std::to_string(RowCount()).size());
+  SetColWidth(0, std::max(40, characterWidth * (digits + 1)));
+  for (std::int32_t column = 1; column < ColCount(); ++column) {
+    const TDBISAMFieldDef* def = FieldOfColumn(column);
+    const std::int32_t characters = def->FieldType == ftBlob ? 10 : def->Size;
+    SetColWidth(column, std::max(kDefaultColumnWidth, characters * characterWidth));
+  }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,79 @@
+// The Data Grid: one row per kept record, read from the record window's row store when a
+// cell is asked for; nothing is copied.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/grid_model.h"
+#include "model/locale.h"
+#include "reader/db_page.h"
+
+namespace tessaly {
+
+namespace data_grid_texts {
+inline constexpr const char* kTrue = "True";
+inline constexpr const char* kFalse = "False";
+inline constexpr const char* kError = "#error#";
+}  // namespace data_grid_texts
+
+// How the data grid's texts are produced: the display code page and the CR LF option.
+struct CellTextOptions {
+  bool oemCodePage = false;    // table text is OEM and shown converted to ANSI
+  bool convertCrLf = false;    // replace every CR LF pair of a text
+  std::string crLfReplacement = "\r\n";  // empty or a single NUL removes the pairs
+};
+
+class DataGridModel : public GridModel {
+ public:
+  DataGridModel(const TDBPage& page, const Locale& locale) : page_(page), locale_(locale) {}
+
+  GridKind Kind() const override { return GridKind::Data; }
+  // Row 0 holds the titles; a table without records still shows one empty row.
+  std::int32_t RowCount() const override;
+  std::int32_t ColCount() const override;
+  std::string CellText(std::int32_t column, std::int32_t row, bool raw) const override;
+  bool RightAligned(std::int32_t column, std::int32_t row) const override;
+
+  // The table's field shown in grid column `column` through the display order; nullptr
+  // for column 0 and beyond the last field.
+  const TDBISAMFieldDef* FieldOfColumn(std::int32_t column) const;
+  // 1-based field number of the grid column, 0 when there is none.
+  std::int32_t FieldNumberOfColumn(std::int32_t column) const;
+  // Display order: starts as 1..F at every load; a dragged column moves its field.
+  void ResetColumnOrder();
+  void MoveColumn(std::int32_t from, std::int32_t to);
+
+  void SetTextOptions(CellTextOptions options) { options_ = std::move(options); }
+  const CellTextOptions& TextOptions() const { return options_; }
+
+  bool IsBooleanColumn(std::int32_t column) const;
+  bool IsNumericColumn(std::int32_t column) const;  // type codes 5-8, 12-14, 18, 19
+  bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11
+  bool IsBlobColumn(std::int32_t column) const;
+  // Row r of the grid is marked (deleted or damaged record).
+  TVxIRowStatus RowStatus(std::int32_t row) const;
+
+  // Widths at load: column 0 fits the record numbers; each field column is widened to its
+  // size in characters (blobs count as 10) when that is wider than the default.
+  void SetWidthsForTable(std::int32_t characterWidth);
+
+ private:
+  const TDBPage& page_;
+  const Locale& locale_;
+  std::vector<std::int32_t> order_;  // field numbers in display order
+  CellTextOptions options_;
+};
+
+// Text of a decoded value: numbers in the general format with 15 significant digits and the
+// locale's decimal separator, Booleans as "True"/"False", dates in the locale's format.
+std::string ValueText(const Variant& value, const Locale& locale);
+// The "[MEMO]", "[GRAPHIC]" or "[BLOB]" marker of a blob field; lower case for Null.
+std::string BlobMarker(int subtype, bool isNull);
+// Memo and formatted-memo subtypes: their blobs hold table text.
+inline bool IsMemoSubtype(int subtype) { return subtype == 22 || subtype == 24 || subtype == 33; }
+// Every CR LF pair replaced once by `replacement`; an empty or NUL replacement removes them.
+std::string ReplaceCrLf(const std::string& text, const std::string& replacement);
+
+}  // namespace tessaly

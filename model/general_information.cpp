@@ -1,0 +1,84 @@
+#include "model/general_information.h"
+
+#include <cstdio>
+
+#include "model/language_names.h"
+
+namespace tessaly {
+
+namespace {
+
+// "Last updated" of a table that was never written shows nothing.
+constexpr double kNeverUpdated = -70000.0;
+
+std::string LastUpdatedText(double lastUpdated, const Locale& locale) {
+  return lastUpdated == kNeverUpdated ? std::string() : locale.FormatDateTime(lastUpdated);
+}
+
+std::string ProtectionText(const TDBISAM& reader) {
+  if (!reader.IsEncrypted()) return "OFF";
+  if (reader.EnteredPassword().empty()) return "ON";
+  return "ON   Password: " + reader.EnteredPassword();
+}
+
+}  // namespace
+
+std::string HexText(const std::uint8_t* bytes, std::size_t length) {
+  std::string text = "0x";
+  char two[3];
+  for (std::size_t i = 0; i < length; ++i) {
+    std::snprintf(two, sizeof two, "%02X", bytes[i]);
+    text += two;
+  }
+  return text;
+}
+
+std::string LocaleText(std::int32_t localeId) {
+  const int language = localeId & 0xFF;
+  if (language == 0) return "ANSI Standard";
+  const std::string name = EnglishLanguageName(language);
+  return name.empty() ? "unknown" : name;
+}
+
+TextGridModel MakeGeneralInformationGrid() {
+  TextGridModel grid(GridKind::General, 2);
+  grid.SetRowCount(21);
+  grid.SetText(0, 0, general_labels::kTitles[0]);
+  grid.SetText(1, 0, general_labels::kTitles[1]);
+  for (std::int32_t row = 1; row <= 20; ++row) grid.SetText(0, row, general_labels::kRows[row - 1]);
+  grid.SetColWidth(0, 160);
+  grid.SetColWidth(1, 400);
+  return grid;
+}
+
+void FillGeneralInformation(TextGridModel& grid, const TDBISAM& reader, const Locale& locale) {
+  const TDBISAMHeader h = reader.GetHeader();
+  const std::string values[19] = {
+      VersionText(h.Version),
+      std::to_string(h.RecordSize) + " byte(s)",
+      HexText(h.Signature.data(), h.Signature.size()),
+      std::to_string(h.NextFreeRecord),
+      std::to_string(h.NextEndRecord),
+      std::to_string(h.LastRecordID),
+      std::to_string(h.LastAutoInc),
+      std::to_string(h.RecordCount),
+      std::to_string(h.FieldCount),
+      std::to_string(h.BlobFieldCount),
+      std::to_string(h.BlobBlockSize),
+      std::to_string(h.LastBlobSignature),
+      std::to_string(h.IndexPageSize),
+      LastUpdatedText(h.LastUpdated, locale),
+      h.Description,
+      ProtectionText(reader),
+      HexText(h.Digest.data(), h.Digest.size()),
+      LocaleText(h.LocaleID),
+      std::to_string(h.UserMajor) + "." + std::to_string(h.UserMinor),
+  };
+  for (std::int32_t row = 1; row <= 19; ++row) grid.SetText(1, row, values[row - 1]);
+}
+
+void SetLoadTime(TextGridModel& grid, std::int64_t milliseconds) {
+  grid.SetText(1, general_labels::kLoadTimeRow, std::to_string(milliseconds + 1) + " msec");
+}
+
+}  // namespace tessaly

@@ -1,0 +1,123 @@
+#include "model/table_document.h"
+
+#include <filesystem>
+
+#include "model/code_page.h"
+#include "model/general_information.h"
+#include "model/table_structure.h"
+#include "reader/stream.h"
+
+namespace tessaly {
+
+TableDocument::TableDocument(const Locale& locale)
+    : locale_(locale),
+      general_(MakeGeneralInformationGrid()),
+      structure_(MakeTableStructureGrid()),
+      data_(page_, locale) {}
+
+GridModel& TableDocument::Grid(GridKind kind) {
+  switch (kind) {
+    case GridKind::General: return general_;
+    case GridKind::Structure: return structure_;
+    case GridKind::Data: break;
+  }
+  return data_;
+}
+
+void TableDocument::SortByField(std::int32_t field, int direction) {
+  if (direction == 0 || field < 1) {
+    page_.Rows.SortByIndex();
+    return;
+  }
+  page_.Rows.SortByColumn(field - 1, direction == 2);
+}
+
+void TableDocument::TitleClicked(std::int32_t column) {
+  const std::int32_t field = data_.FieldNumberOfColumn(column);
+  if (field < 1) return;
+  if (field == sortField_) {
+    sortDirection_ = (sortDirection_ + 1) % 3;
+  } else {
+    sortField_ = field;
+    sortDirection_ = 1;
+  }
+  if (IsOpen()) SortByField(sortField_, sortDirection_);
+}
+
+void TableDocument::ConnectPasswords(const PasswordSources& sources) {
+  auto firstRequest = std::make_shared<bool>(true);
+  auto nextStored = std::make_shared<std::size_t>(0);
+  const std::string tableName = std::filesystem::path(path_).filename().string();
+  reader_->OnPassword = [sources, firstRequest, nextStored, tableName](TCustomSpreadSheetFile&, std::string& password,
+                                                                      bool& proceed) {
+    const bool first = *firstRequest;
+    *firstRequest = false;
+    if (first && !sources.commandLine.empty()) {
+      password = sources.commandLine;
+      return;
+    }
+    if (*nextStored < sources.stored.size()) {
+      password = sources.stored[(*nextStored)++];
+      return;
+    }
+    std::optional<std::string> answer = sources.ask ? sources.ask(tableName) : std::nullopt;
+    proceed = answer.has_value();
+    if (answer) password = *answer;
+  };
+}
+
+void TableDocument::RenameFields(const std::function<std::string(const std::string&)>& rename) {
+  if (!rename) return;
+  const auto count = static_cast<std::int32_t>(reader_->FieldDefs().size());
+  for (std::int32_t i = 0; i < count; ++i) reader_->SetFieldName(i, rename(reader_->FieldDefs()[static_cast<std::size_t>(i)].Name));
+}
+
+void TableDocument::ConvertStructureNamesFromOem() {
+  for (std::int32_t row = 1; row < structure_.RowCount(); ++row)
+    structure_.SetText(1, row, OemToAnsi(structure_.CellText(1, row, false)));
+}
+
+std::optional<std::string> TableDocument::Load(const std::string& path, const LoadOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  path_ = path;
+  sortField_ = -1;
+  sortDirection_ = 0;
+  page_.Reset();
+  page_.Reader = nullptr;
+  reader_ = std::make_unique<TDBISAM>();
+  page_.Attach(*reader_);
+  reader_->LoadRowStatutes = options.states;
+  reader_->OnDemand = false;
+  reader_->FileName = path;
+  ConnectPasswords(options.passwords);
+  if (options.progress) {
+    reader_->OnLoadProgress = [this, progress = options.progress](TCustomSpreadSheetFile&, std::int64_t record,
+                                                                 std::int64_t total) {
+      if (!progress(record, total)) reader_->Range.LastRow = static_cast<std::int32_t>(record) - 1;
+    };
+  }
+
+  std::optional<std::string> error;
+  try {
+    FileStream stream(path);
+    reader_->ReadContent(stream);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+
+  general_ = MakeGeneralInformationGrid();
+  structure_ = MakeTableStructureGrid();
+  if (reader_->HasHeader()) {
+    RenameFields(options.fieldName);
+    FillGeneralInformation(general_, *reader_, locale_);
+    FillTableStructure(structure_, *reader_);
+    if (options.oemCodePage) ConvertStructureNamesFromOem();
+  }
+  data_.ResetColumnOrder();
+  data_.SetWidthsForTable(options.characterWidth);
+  loadMilliseconds_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  SetLoadTime(general_, loadMilliseconds_);
+  return error;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,51 @@
+#include "model/table_structure.h"
+
+#include "reader/dbisam.h"
+
+namespace tessaly {
+
+std::string LengthText(const TDBISAMFieldDef& def) {
+  std::string text = std::to_string(def.Size);
+  if (def.Scale != 0) text += "(" + std::to_string(def.Scale) + ")";
+  return text;
+}
+
+std::string CompressionText(int level) {
+  if (level == 0) return {};
+  std::string text = std::to_string(level);
+  if (level == 1) text += " (best speed)";
+  if (level == 6) text += " (default)";
+  if (level == 9) text += " (best size)";
+  return text;
+}
+
+TextGridModel MakeTableStructureGrid() {
+  TextGridModel grid(GridKind::Structure, 10);
+  grid.SetRowCount(1);
+  for (std::int32_t column = 0; column < 10; ++column) grid.SetText(column, 0, structure_labels::kTitles[column]);
+  grid.SetColWidth(1, 160);
+  grid.SetColWidth(2, 120);
+  for (std::int32_t column = 5; column <= 9; ++column) grid.SetColWidth(column, 100);
+  return grid;
+}
+
+void FillTableStructure(TextGridModel& grid, const TDBISAM& reader) {
+  const auto& defs = reader.FieldDefs();
+  grid.SetRowCount(static_cast<std::int32_t>(defs.size()) + 1);
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const TDBISAMFieldDef& def = defs[i];
+    const auto row = static_cast<std::int32_t>(i + 1);
+    grid.SetText(0, row, std::to_string(row));
+    grid.SetText(1, row, def.Name);
+    grid.SetText(2, row, FieldTypeName(def.FieldType, SubtypePosition(def.SubType)));
+    grid.SetText(3, row, LengthText(def));
+    grid.SetText(4, row, def.Required != 0 ? structure_labels::kTrue : "");
+    grid.SetText(5, row, CompressionText(def.Compression));
+    grid.SetText(6, row, def.DefaultValue);
+    grid.SetText(7, row, def.MinValue);
+    grid.SetText(8, row, def.MaxValue);
+    grid.SetText(9, row, def.Description);
+  }
+}
+
+}  // namespace tessaly

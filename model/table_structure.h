@@ -1,0 +1,29 @@
+// The Table Structure page: one row per field with its type, size, constraints and
+// compression, as a ten-column text grid.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/grid_model.h"
+#include "reader/dbisam_format.h"
+
+namespace tessaly {
+
+class TDBISAM;
+
+namespace structure_labels {
+inline constexpr const char* kTitles[10] = {"",        "FieldName", "Type",    "Length",  "Required",
+                                             "Compression", "Default", "Minimum", "Maximum", "Description"};
+inline constexpr const char* kTrue = "True";
+}  // namespace structure_labels
+
+TextGridModel MakeTableStructureGrid();
+void FillTableStructure(TextGridModel& grid, const TDBISAM& reader);
+
+// "10(2)" for size 10 and scale 2; the size alone when the scale is 0.
+std::string LengthText(const TDBISAMFieldDef& def);
+// "" for level 0, "6 (default)", "1 (best speed)", "9 (best size)", or the level alone.
+std::string CompressionText(int level);
+
+}  // namespace tessaly

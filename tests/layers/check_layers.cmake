@@ -1,0 +1,28 @@
+# Fails when a source file includes a header of a layer above its own, or when a layer
+# below the window includes Qt. Run as: cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
+set(layers base reader model expr export config gui app)
+
+set(violations "")
+foreach(layer IN LISTS layers)
+  list(FIND layers ${layer} own_rank)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+)/")
+        list(FIND layers "${CMAKE_MATCH_1}" included_rank)
+        if(included_rank GREATER own_rank)
+          string(APPEND violations "  ${shown}: ${line} (${CMAKE_MATCH_1} is above ${layer})\n")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<Q[A-Za-z]*>" AND own_rank LESS 6)
+        string(APPEND violations "  ${shown}: ${line} (Qt below the window)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes that point up the layers:\n${violations}")
+endif()
+message(STATUS "Every include points down the layers")
