@@ -10,7 +10,7 @@
 #include "export/table_row_test.h"
 #include "export/export_dispatch.h"
 #include "export/export_host.h"
-#include "expr/vxi_parser.h"
+#include "expr/expression_evaluator.h"
 
 namespace tessaly {
 
@@ -80,7 +80,7 @@ std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& d
 bool FilterCompiles(const std::string& filter, std::ostream& err) {
   if (filter.empty()) return true;
   try {
-    TVxIParser parser;
+    ExpressionEvaluator parser;
     parser.Text = filter;
     parser.Compile();
     return true;

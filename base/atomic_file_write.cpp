@@ -16,7 +16,7 @@ namespace {
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& file, int error) {
-  throw EInOutError(std::string(messages::kUnableToWriteFile) + " " + Quoted(file) + ": " + std::strerror(error));
+  throw OutputError(std::string(messages::kUnableToWriteFile) + " " + Quoted(file) + ": " + std::strerror(error));
 }
 
 // The file a write should replace: the target of a symbolic link rather than the link.
@@ -88,7 +88,7 @@ void CreateFolderChain(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) {
-    throw EInOutError(std::string(messages::kUnableToCreateDirectory) + " " + Quoted(folder));
+    throw OutputError(std::string(messages::kUnableToCreateDirectory) + " " + Quoted(folder));
   }
 }
 

@@ -5,7 +5,7 @@
 // memo on every tenth record makes a blob file. Each load runs in a fresh child process,
 // so that its peak resident memory is its own and not left over from an earlier load or
 // from writing the tables. The child times the load (opening the data file, header,
-// password, definitions, every record and every blob into a TDBPage) and reports its
+// password, definitions, every record and every blob into a RecordWindow) and reports its
 // figures through a pipe; the benchmark uses that time as manual time.
 //
 // Counters:
@@ -16,7 +16,7 @@
 //   MB/s           data-file megabytes (10^6 bytes) per second of load time
 //   data_MB        size of the data file
 //   blob_read_MB   bytes the reader read from the blob file (whole blocks, heads included)
-//   rowstore_MB    TSpreadSheetCells::MemoryUsage() after the load
+//   rowstore_MB    RowStore::MemoryUsage() after the load
 //   rss_base_MB    resident memory of the child before the load (inherited from the parent)
 //   rss_peak_MB    peak resident memory of the child (getrusage ru_maxrss)
 //   rss_load_MB    rss_peak_MB - rss_base_MB: what the load itself needed at its peak
@@ -42,8 +42,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
 #include "reader/stream.h"
 #include "bench/bench_table.h"
 #include "bench/process_memory.h"
@@ -114,25 +114,25 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The load as the viewer does it: every record state, blobs read, rows kept in a TDBPage.
+// The load as the viewer does it: every record state, blobs read, rows kept in a RecordWindow.
 LoadFigures LoadTable(const BenchTable& table, const std::string& password) {
   LoadFigures figures;
   figures.rssBaseBytes = CurrentRssBytes();
   const double cpuStarted = CpuSeconds();
   const auto started = std::chrono::steady_clock::now();
 
-  tessaly::TDBISAM reader;
+  tessaly::TableReader reader;
   reader.OnDemand = false;
-  reader.LoadRowStatutes = tessaly::TVxIRowStatuses::All();
+  reader.LoadRowStatutes = tessaly::RowStates::All();
   reader.FileName = table.dataPath.string();
-  reader.OnPassword = [&password, asked = 0](tessaly::TCustomSpreadSheetFile&, std::string& text,
+  reader.OnPassword = [&password, asked = 0](tessaly::ReaderBase&, std::string& text,
                                              bool& proceed) mutable {
     proceed = !password.empty() && asked++ == 0;
     if (proceed) text = password;
   };
   reader.SetBlobStream(std::make_unique<CountingStream>(
       std::make_unique<tessaly::FileStream>(table.blobPath.string()), figures.blobBytesRead));
-  tessaly::TDBPage page;
+  tessaly::RecordWindow page;
   page.Reset();
   page.Attach(reader);
   tessaly::FileStream stream(reader.FileName);

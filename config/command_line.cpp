@@ -239,7 +239,7 @@ void ReadExportMode(const std::vector<std::string>& params, const std::filesyste
                                    : DefaultOutputFile(request.tablePath, request.formatExtension);
 }
 
-// The table path and the /F or /E mode. Throws ECommandLineError for an unreadable
+// The table path and the /F or /E mode. Throws CommandLineError for an unreadable
 // export-settings file.
 void ReadLayout(const std::vector<std::string>& params, const std::filesystem::path& currentDir,
                 const std::filesystem::path& programDir, ParsedCommandLine& result) {
@@ -315,7 +315,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
   }
   try {
     ReadLayout(params, currentDir, programDir, result);
-  } catch (const ECommandLineError& e) {
+  } catch (const CommandLineError& e) {
     result.error = e.what();
     return result;
   }

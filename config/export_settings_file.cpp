@@ -106,14 +106,14 @@ ExportSettings ReadExportSettingsFile(const std::filesystem::path& file) {
   const std::string quoted = "\"" + file.string() + "\"";
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
-    throw ECommandLineError("Export settings file " + quoted + " does not exist.");
+    throw CommandLineError("Export settings file " + quoted + " does not exist.");
   }
   std::ifstream in(file, std::ios::binary);
   if (std::filesystem::is_directory(file, error) || !in) {
-    throw ECommandLineError("Export settings file " + quoted + " cannot be read.");
+    throw CommandLineError("Export settings file " + quoted + " cannot be read.");
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw ECommandLineError("Export settings file " + quoted + " cannot be read.");
+  if (in.bad()) throw CommandLineError("Export settings file " + quoted + " cannot be read.");
   return ExportSettings::Parse(bytes);
 }
 

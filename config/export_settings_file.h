@@ -28,7 +28,7 @@ class ExportSettings {
   std::vector<std::pair<std::string, std::string>> entries_;  // upper-cased name, value
 };
 
-// Reads the file as bytes. Throws ECommandLineError, naming the file, when it is missing
+// Reads the file as bytes. Throws CommandLineError, naming the file, when it is missing
 // or cannot be read.
 ExportSettings ReadExportSettingsFile(const std::filesystem::path& file);
 

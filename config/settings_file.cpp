@@ -290,7 +290,7 @@ IniFile ExistingContents(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file, error)) return {};
   std::optional<IniFile> ini = IniFile::Read(file);
   if (!ini) {
-    throw EInOutError(std::string(messages::kUnableToWriteFile) + " \"" + file.string() +
+    throw OutputError(std::string(messages::kUnableToWriteFile) + " \"" + file.string() +
                       "\": the file there cannot be read");
   }
   return std::move(*ini);

@@ -51,7 +51,7 @@ void StoreSettings(const Settings& settings, IniFile& ini);
 
 // Rewrites the file with the record stored into what it holds now, creating its folders.
 // The new text replaces the old one whole or not at all; a file there that cannot be read
-// is left alone. Throws EInOutError. The caller clears the changed flag afterwards.
+// is left alone. Throws OutputError. The caller clears the changed flag afterwards.
 void WriteSettings(const Settings& settings, const std::filesystem::path& file);
 // Writes the per-user file. While it does not exist yet, the all-users file is its starting
 // point, so the values read from there are not lost once the per-user file exists.

@@ -56,7 +56,7 @@ struct StartupSwitches {
 
 // A start-up request that cannot be built, e.g. an unreadable export-settings file.
 // Batch mode reports the text and ends with exit code 1.
-class ECommandLineError : public std::runtime_error {
+class CommandLineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -101,7 +101,7 @@ std::string ByteOrderMark(ExportCodePage codePage) {
   return {};
 }
 
-void WriteBOM(TBufferedFileStream& stream, ExportCodePage codePage) {
+void WriteBOM(BufferedFileWriter& stream, ExportCodePage codePage) {
   const std::string mark = ByteOrderMark(codePage);
   if (!mark.empty()) stream.Write(mark);
 }

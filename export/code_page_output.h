@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/settings.h"
-#include "export/buffered_file_stream.h"
+#include "export/buffered_file_writer.h"
 
 namespace tessaly {
 
@@ -29,7 +29,7 @@ std::string RepresentableText(std::string_view ansi, ExportCodePage codePage);
 
 // EF BB BF for UTF-8, FF FE for UTF-16, nothing for the 8-bit code pages.
 std::string ByteOrderMark(ExportCodePage codePage);
-void WriteBOM(TBufferedFileStream& stream, ExportCodePage codePage);
+void WriteBOM(BufferedFileWriter& stream, ExportCodePage codePage);
 
 // "charset=windows-1252", "charset=cp437", "charset=UTF-8" or "charset=UTF-16".
 std::string HtmlCharset(ExportCodePage codePage);
@@ -74,7 +74,7 @@ class ExportTextFile {
 
  private:
   ExportCodePage codePage_;
-  TBufferedFileStream stream_;
+  BufferedFileWriter stream_;
 };
 
 }  // namespace tessaly

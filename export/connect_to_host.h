@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/grid_model.h"
-#include "export/custom_data_export.h"
+#include "export/format_writer.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 
@@ -16,6 +16,6 @@ namespace tessaly {
 //
 // `grid` is the grid that will be exported: the empty row the data grid shows for a table
 // without records is no record, so the row filter refuses it, as the text exports skip it.
-void ConnectToHost(TCustomDataExport& exporter, const ExportHost& host, const ExportJob& job, const GridModel& grid);
+void ConnectToHost(FormatWriter& exporter, const ExportHost& host, const ExportJob& job, const GridModel& grid);
 
 }  // namespace tessaly

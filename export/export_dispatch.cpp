@@ -101,7 +101,7 @@ void ExportToFile(ExportHost& host, const ExportJob& job, std::string_view forma
   const std::int32_t found = FindExportFormat(formatKey);
   const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(found < 0 ? 0 : found)];
   if (!format.writer) {
-    throw EExportNotAvailable(std::string("Export to ") + (format.key + 1) + " is not available: " +
+    throw ExportNotAvailableError(std::string("Export to ") + (format.key + 1) + " is not available: " +
                               format.missingWhy + ". Nothing was written.");
   }
   IncompleteOutput output(IsPlainFileTarget(format.key, job.fileName) ? job.fileName : std::string());

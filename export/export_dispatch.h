@@ -34,7 +34,7 @@ const std::array<ExportFormat, kExportFormatCount>& ExportFormats();
 std::int32_t FindExportFormat(std::string_view key);
 
 // An export the program cannot run in this build or on this machine.
-class EExportNotAvailable : public std::runtime_error {
+class ExportNotAvailableError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

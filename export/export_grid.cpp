@@ -9,7 +9,7 @@ namespace tessaly {
 namespace {
 
 // The grid columns among the first `columnCount` that the export writes, in grid order.
-std::vector<std::int32_t> SelectedColumns(const TCustomDataExport& exporter, std::int32_t columnCount) {
+std::vector<std::int32_t> SelectedColumns(const FormatWriter& exporter, std::int32_t columnCount) {
   std::vector<std::int32_t> columns;
   for (std::int32_t n = 0; n < columnCount; ++n) {
     if (n == 0 && !exporter.IncludeRecordNumber) continue;
@@ -24,7 +24,7 @@ struct RowSpan {
 };
 
 // A LastRow past the grid is cut to the grid's last row: there is nothing to read there.
-RowSpan RowsToExport(const TCustomDataExport& exporter, const GridModel& grid) {
+RowSpan RowsToExport(const FormatWriter& exporter, const GridModel& grid) {
   const std::int32_t gridLast = grid.RowCount() - 1;
   RowSpan span;
   span.first = std::max(exporter.FirstRow, 0);
@@ -32,22 +32,22 @@ RowSpan RowsToExport(const TCustomDataExport& exporter, const GridModel& grid) {
   return span;
 }
 
-bool RowAccepted(TCustomDataExport& exporter, std::int32_t row) {
+bool RowAccepted(FormatWriter& exporter, std::int32_t row) {
   if (!exporter.OnValidRow) return true;
   bool accept = true;
   exporter.OnValidRow(exporter, row, exporter.RowExpression, accept);
   return accept;
 }
 
-void WriteRow(const GridModel& grid, TCustomDataExport& exporter, const std::vector<std::int32_t>& columns,
+void WriteRow(const GridModel& grid, FormatWriter& exporter, const std::vector<std::int32_t>& columns,
               std::int32_t gridRow, std::int32_t writtenRow) {
   const bool stringGrid = grid.Kind() != GridKind::Data;
   std::string value;
   exporter.WriteRowStart();
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const std::int32_t n = columns[k];
-    TCellType ct = ctText;
-    TAlignment alignment = TAlignment::Left;
+    ExportCellKind ct = ExportCellKind::Text;
+    CellAlignment alignment = CellAlignment::Left;
     value.clear();
     if (stringGrid) {
       value = grid.CellText(n, gridRow, true);
@@ -60,7 +60,7 @@ void WriteRow(const GridModel& grid, TCustomDataExport& exporter, const std::vec
 }
 
 // Everything inside the protected block, up to the last row.
-void WriteGrid(const GridModel& grid, TCustomDataExport& exporter) {
+void WriteGrid(const GridModel& grid, FormatWriter& exporter) {
   exporter.CreateFileStream(exporter.FileName);
   exporter.WriteFileBegin();
   const std::int32_t columnCount = std::max(std::min(grid.ColCount(), exporter.MaxColumns()), 0);
@@ -81,7 +81,7 @@ void WriteGrid(const GridModel& grid, TCustomDataExport& exporter) {
   }
 }
 
-void EndExportQuietly(TCustomDataExport& exporter) noexcept {
+void EndExportQuietly(FormatWriter& exporter) noexcept {
   try {
     exporter.EndExport();
   } catch (...) {
@@ -91,12 +91,12 @@ void EndExportQuietly(TCustomDataExport& exporter) noexcept {
 
 }  // namespace
 
-void ExportGrid(const GridModel* grid, TCustomDataExport* exporter) {
+void ExportGrid(const GridModel* grid, FormatWriter* exporter) {
   if (grid == nullptr || exporter == nullptr) return;
   ExportGrid(*grid, *exporter);
 }
 
-void ExportGrid(const GridModel& grid, TCustomDataExport& exporter) {
+void ExportGrid(const GridModel& grid, FormatWriter& exporter) {
   exporter.BeginExport();
   try {
     WriteGrid(grid, exporter);

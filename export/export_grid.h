@@ -1,9 +1,9 @@
 // The row loop of the component writers: feeds one grid, row by row and cell by cell,
-// into a TCustomDataExport whose properties are already set.
+// into a FormatWriter whose properties are already set.
 #pragma once
 
 #include "model/grid_model.h"
-#include "export/custom_data_export.h"
+#include "export/format_writer.h"
 
 namespace tessaly {
 
@@ -17,7 +17,7 @@ namespace tessaly {
 // written rows exceeds MaxRows. Columns: at most MaxColumns grid columns are looked at;
 // column 0 only with IncludeRecordNumber, and with a ColList only the columns it names.
 // Cells of the general and structure grids are written as they are: text, left aligned.
-void ExportGrid(const GridModel* grid, TCustomDataExport* exporter);
-void ExportGrid(const GridModel& grid, TCustomDataExport& exporter);
+void ExportGrid(const GridModel* grid, FormatWriter* exporter);
+void ExportGrid(const GridModel& grid, FormatWriter& exporter);
 
 }  // namespace tessaly

@@ -37,19 +37,19 @@ std::string ExportHost::ExportText(const GridModel& grid, std::int32_t column, s
   return text;
 }
 
-TAlignment ExportHost::AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const {
-  return grid.RightAligned(column, row) ? TAlignment::Right : TAlignment::Left;
+CellAlignment ExportHost::AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const {
+  return grid.RightAligned(column, row) ? CellAlignment::Right : CellAlignment::Left;
 }
 
-void ExportHost::GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, TCellType& ct,
-                               std::string& value, TAlignment& alignment) const {
+void ExportHost::GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, ExportCellKind& ct,
+                               std::string& value, CellAlignment& alignment) const {
   value = ExportText(grid, column, row);
   alignment = AlignmentOf(grid, column, row);
   if (row > 0 && grid.Kind() == GridKind::Data && IsNumericColumn(column))
-    ct = value.find(locale_.decimalSeparator) != std::string::npos ? ctFloat : ctInteger;
+    ct = value.find(locale_.decimalSeparator) != std::string::npos ? ExportCellKind::Float : ExportCellKind::Integer;
 }
 
-const TDBISAMFieldDef* ExportHost::FieldOfColumn(std::int32_t column) const {
+const FieldDefinition* ExportHost::FieldOfColumn(std::int32_t column) const {
   return table_.Data().FieldOfColumn(column);
 }
 

@@ -11,7 +11,7 @@
 #include "model/locale.h"
 #include "model/settings.h"
 #include "export/export_types.h"
-#include "reader/dbisam_format.h"
+#include "reader/table_format.h"
 
 namespace tessaly {
 
@@ -38,15 +38,15 @@ class ExportHost {
   // The text a cell is exported with: the cell text (raw), trimmed as TrimValues says.
   std::string ExportText(const GridModel& grid, std::int32_t column, std::int32_t row) const;
   // Alignment rule: column 0 and numeric data columns right, structure columns 0 and 3 right.
-  TAlignment AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const;
+  CellAlignment AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const;
   // The window's OnGetCellString answer: value, alignment, and for numeric data cells
-  // ctFloat when the text holds the decimal separator, else ctInteger.
-  void GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, TCellType& ct, std::string& value,
-                     TAlignment& alignment) const;
+  // ExportCellKind::Float when the text holds the decimal separator, else ExportCellKind::Integer.
+  void GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, ExportCellKind& ct, std::string& value,
+                     CellAlignment& alignment) const;
 
   // The table's field shown in grid column `column` (1-based columns), whatever grid is
   // exported; nullptr for column 0 and beyond the last field.
-  const TDBISAMFieldDef* FieldOfColumn(std::int32_t column) const;
+  const FieldDefinition* FieldOfColumn(std::int32_t column) const;
   bool IsNumericColumn(std::int32_t column) const;  // type codes 5-8, 12-14, 18, 19
   bool IsBlobColumn(std::int32_t column) const;     // type code 3
   bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11

@@ -5,22 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "reader/cell.h"
+
 namespace tessaly {
 
-// Kind code of an exported value. The grids produce ctInteger, ctFloat and ctText; the
-// binary writers turn an empty value into ctEmpty.
-enum TCellType : std::uint8_t {
-  ctEmpty = 0,
-  ctInteger = 1,
-  ctFloat = 2,
-  ctText = 3,
-  ctDateTime = 4,
-  ctDate = 5,
-  ctNumber = 6,
-  ctTime = 7,
+// Kind code of an exported value. The grids produce Integer, Float and Text; the binary
+// writers turn an empty value into Empty.
+enum class ExportCellKind : std::uint8_t {
+  Empty = 0,
+  Integer = 1,
+  Float = 2,
+  Text = 3,
+  DateTime = 4,
+  Date = 5,
+  Number = 6,
+  Time = 7,
 };
 
-enum class TAlignment : std::uint8_t { Left = 0, Right = 1, Centre = 2 };
 
 // One export request as the dispatcher receives it.
 struct ExportJob {

@@ -43,11 +43,11 @@ std::optional<SavedPicture> PictureOfCell(const ExportHost& host, const GridMode
   return SavePicture(bytes, folder, row, column, host.Config().pictureFormat);
 }
 
-const char* AlignmentAttribute(TAlignment alignment) {
+const char* AlignmentAttribute(CellAlignment alignment) {
   switch (alignment) {
-    case TAlignment::Right: return " align=\"right\"";
-    case TAlignment::Centre: return " align=\"center\"";
-    case TAlignment::Left: break;
+    case CellAlignment::Right: return " align=\"right\"";
+    case CellAlignment::Centre: return " align=\"center\"";
+    case CellAlignment::Left: break;
   }
   return "";
 }

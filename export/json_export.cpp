@@ -55,7 +55,7 @@ std::string EscapedValue(const std::string& text) { return EscapeMarkup(Replaced
 std::string EscapedName(const std::string& text) { return Replaced(Replaced(text, '\\', "\\\\"), '"', "\\\""); }
 
 bool IsMemoColumn(const ExportHost& host, std::int32_t column) {
-  const TDBISAMFieldDef* def = host.FieldOfColumn(column);
+  const FieldDefinition* def = host.FieldOfColumn(column);
   return def != nullptr && BlobMarker(def->SubType, false) == "[MEMO]";
 }
 

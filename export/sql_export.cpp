@@ -4,7 +4,7 @@
 #include "export/sql_create_table.h"
 #include "export/sql_inserts.h"
 #include "export/sql_names.h"
-#include "export/buffered_file_stream.h"
+#include "export/buffered_file_writer.h"
 
 namespace tessaly {
 
@@ -14,7 +14,7 @@ namespace {
 // UTF-16 line ends too.
 class SqlFileSink : public SqlLineSink {
  public:
-  SqlFileSink(TBufferedFileStream& stream, ExportCodePage codePage) : stream_(stream), codePage_(codePage) {}
+  SqlFileSink(BufferedFileWriter& stream, ExportCodePage codePage) : stream_(stream), codePage_(codePage) {}
 
   void WriteLine(std::string_view text) override {
     if (codePage_ == ExportCodePage::Ansi) {
@@ -28,7 +28,7 @@ class SqlFileSink : public SqlLineSink {
   void Checkpoint() override { stream_.FlushToSystem(); }
 
  private:
-  TBufferedFileStream& stream_;
+  BufferedFileWriter& stream_;
   ExportCodePage codePage_;
 };
 
@@ -36,7 +36,7 @@ class SqlFileSink : public SqlLineSink {
 
 void ExportToSQL(ExportHost& host, const ExportJob& job, bool multirow) {
   const Settings& settings = host.Config();
-  TBufferedFileStream stream(job.fileName);
+  BufferedFileWriter stream(job.fileName);
   WriteBOM(stream, host.CodePage());
   SqlFileSink sink(stream, host.CodePage());
   std::string header = HeaderComment(settings);

@@ -7,7 +7,7 @@
 #include "export/export_host.h"
 #include "export/iso_date.h"
 #include "export/sql_types.h"
-#include "reader/db_page.h"
+#include "reader/record_window.h"
 
 namespace tessaly {
 
@@ -18,13 +18,13 @@ namespace {
 // its date and, unless it is midnight, its time. So no value is written as an empty or
 // partial literal the column refuses.
 DateTimeParts PartsFor(DateTimeParts parts, std::int32_t typeCode) {
-  if (typeCode == ftTime) {
+  if (typeCode == field_type::Time) {
     if (!parts.hasTime) parts.time = {};
     parts.hasDate = false;
     parts.hasTime = true;
   } else {
     parts.hasDate = true;
-    if (typeCode == ftDate) parts.hasTime = false;
+    if (typeCode == field_type::Date) parts.hasTime = false;
   }
   return parts;
 }
@@ -167,7 +167,7 @@ std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const 
     const std::size_t at = text.find(separator);
     if (at != std::string::npos) text[at] = '.';
   }
-  if (style.dialect == SqlDialect::MySql && column.typeCode == ftFloat && LooksNumeric(text))
+  if (style.dialect == SqlDialect::MySql && column.typeCode == field_type::Float && LooksNumeric(text))
     text = WithinDoubleRange(text);
   if (text.find(separator) == std::string::npos && LooksNumeric(text)) return text;
   return StringLiteral(text, style);
@@ -175,17 +175,17 @@ std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const 
 
 }  // namespace
 
-SqlColumnInfo SqlColumnInfoOf(const TDBISAMFieldDef* field) {
+SqlColumnInfo SqlColumnInfoOf(const FieldDefinition* field) {
   if (field == nullptr) return {};
   SqlColumnInfo info;
   info.typeCode = field->FieldType;
   if (IsDateFieldType(field->FieldType)) {
     info.valueClass = SqlValueClass::Date;
-  } else if (field->FieldType == ftBlob) {
+  } else if (field->FieldType == field_type::Blob) {
     info.valueClass = IsMemoColumnKind(ColumnKindOf(*field)) ? SqlValueClass::Memo : SqlValueClass::Binary;
-  } else if (field->FieldType == ftBytes || field->FieldType == ftVarBytes || field->FieldType == ftDouble) {
+  } else if (field->FieldType == field_type::Bytes || field->FieldType == field_type::VarBytes || field->FieldType == field_type::Double) {
     info.valueClass = SqlValueClass::Binary;
-  } else if (field->FieldType == ftBoolean) {
+  } else if (field->FieldType == field_type::Boolean) {
     info.valueClass = SqlValueClass::Boolean;
   } else if (IsNumericFieldType(field->FieldType)) {
     info.valueClass = SqlValueClass::Numeric;

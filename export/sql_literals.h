@@ -8,7 +8,7 @@
 
 #include "model/locale.h"
 #include "model/settings.h"
-#include "reader/dbisam_format.h"
+#include "reader/table_format.h"
 
 namespace tessaly {
 
@@ -23,11 +23,11 @@ enum class SqlValueClass : std::uint8_t {
 
 struct SqlColumnInfo {
   SqlValueClass valueClass = SqlValueClass::Text;
-  std::int32_t typeCode = ftString;
+  std::int32_t typeCode = field_type::String;
 };
 
 // What the values of a field are; a column without a field is text.
-SqlColumnInfo SqlColumnInfoOf(const TDBISAMFieldDef* field);
+SqlColumnInfo SqlColumnInfoOf(const FieldDefinition* field);
 
 struct SqlLiteralStyle {
   SqlDialect dialect = SqlDialect::Sql92;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "export/export_host.h"
-#include "reader/db_page.h"
+#include "reader/record_window.h"
 
 namespace tessaly {
 
@@ -44,14 +44,14 @@ constexpr std::array<DialectTypes, 17> kTypes = {{
 // PostgreSQL and My SQL get a type that holds every value (My SQL's INT is 32-bit too).
 const char* WideIntegerType(std::int32_t typeCode, SqlDialect dialect) {
   if (dialect == SqlDialect::PostgreSql) {
-    if (typeCode == ftUnsignedShortInteger) return "INTEGER";
-    if (typeCode == ftUnsignedInteger || typeCode == ftLargeInteger) return "BIGINT";
-    if (typeCode == ftUnsignedLargeInteger) return "NUMERIC(20)";
+    if (typeCode == field_type::UnsignedShortInteger) return "INTEGER";
+    if (typeCode == field_type::UnsignedInteger || typeCode == field_type::LargeInteger) return "BIGINT";
+    if (typeCode == field_type::UnsignedLargeInteger) return "NUMERIC(20)";
   }
   if (dialect == SqlDialect::MySql) {
-    if (typeCode == ftUnsignedInteger) return "INT UNSIGNED";
-    if (typeCode == ftLargeInteger) return "BIGINT";
-    if (typeCode == ftUnsignedLargeInteger) return "BIGINT UNSIGNED";
+    if (typeCode == field_type::UnsignedInteger) return "INT UNSIGNED";
+    if (typeCode == field_type::LargeInteger) return "BIGINT";
+    if (typeCode == field_type::UnsignedLargeInteger) return "BIGINT UNSIGNED";
   }
   return nullptr;
 }
@@ -61,9 +61,9 @@ const char* WideIntegerType(std::int32_t typeCode, SqlDialect dialect) {
 // value (PostgreSQL, My SQL) get that extra character. My SQL has no VARCHAR without a
 // length: a field without one gets 255 characters, the longest that keeps a one-byte
 // length prefix, where TEXT would leave the column without a default and an index.
-std::string StringSize(const TDBISAMFieldDef& field, SqlDialect dialect) {
+std::string StringSize(const FieldDefinition& field, SqlDialect dialect) {
   const bool checksLength = dialect == SqlDialect::PostgreSql || dialect == SqlDialect::MySql;
-  if (field.Size > 0) return std::to_string(field.FieldType == ftString && checksLength ? field.Size + 1 : field.Size);
+  if (field.Size > 0) return std::to_string(field.FieldType == field_type::String && checksLength ? field.Size + 1 : field.Size);
   return dialect == SqlDialect::MySql ? "255" : "";
 }
 
@@ -81,14 +81,14 @@ const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect) {
   return column < kDialects ? kTypes[row][column] : kTypes[row][0];
 }
 
-std::int32_t ColumnKindOf(const TDBISAMFieldDef& field) {
+std::int32_t ColumnKindOf(const FieldDefinition& field) {
   // The reader gives a Double field (type code 14) its raw bytes, which no number column
   // takes: it gets the column of bytes.
-  if (field.FieldType == ftDouble) return 17;
+  if (field.FieldType == field_type::Double) return 17;
   return ColumnKind(field.FieldType, SubtypePosition(field.SubType));
 }
 
-std::string SqlColumnType(const TDBISAMFieldDef& field, SqlDialect dialect) {
+std::string SqlColumnType(const FieldDefinition& field, SqlDialect dialect) {
   const std::int32_t kind = ColumnKindOf(field);
   if (kind == 3 || kind == 4) {
     if (const char* wide = WideIntegerType(field.FieldType, dialect)) return wide;

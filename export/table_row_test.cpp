@@ -8,7 +8,7 @@ namespace tessaly {
 int TableRecordFields::FieldCount() const { return table_.Data().ColCount() - 1; }
 
 std::string TableRecordFields::FieldName(int i) const {
-  const TDBISAMFieldDef* def = table_.Data().FieldOfColumn(i + 1);
+  const FieldDefinition* def = table_.Data().FieldOfColumn(i + 1);
   return def != nullptr ? def->Name : std::string();
 }
 

@@ -66,7 +66,7 @@ const char* const kEntityDeclarations[] = {
 };
 
 void WriteStylesheet(const std::string& path) {
-  TBufferedFileStream stream(path);
+  BufferedFileWriter stream(path);
   stream.Write(kXmlStylesheet);
   stream.Close();
 }

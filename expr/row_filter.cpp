@@ -1,6 +1,6 @@
 #include "expr/row_filter.h"
 
-#include "expr/exp_values.h"
+#include "expr/expression_values.h"
 
 namespace tessaly {
 
@@ -30,7 +30,7 @@ FieldResolver::FieldResolver(const RecordFields& fields) : fields_(fields) {
   for (int i = 0; i < count; ++i) upperNames_.push_back(UpperText(fields.FieldName(i)));
 }
 
-void FieldResolver::Resolve(TVxIParser& sender, const std::string& eval, Variant& value, bool& done) const {
+void FieldResolver::Resolve(ExpressionEvaluator& sender, const std::string& eval, Variant& value, bool& done) const {
   for (std::size_t i = 0; i < upperNames_.size(); ++i) {
     if (SameUpper(upperNames_[i], eval)) {
       done = true;
@@ -54,8 +54,8 @@ void FieldResolver::Resolve(TVxIParser& sender, const std::string& eval, Variant
   if (changed) value.SetString(text);
 }
 
-TVxIParser::TOnEvaluate FieldResolver::Handler() const {
-  return [this](TVxIParser& sender, const std::string& eval, const TExpArgs&, int, bool, Variant& value, bool& done) {
+ExpressionEvaluator::EvaluateHandler FieldResolver::Handler() const {
+  return [this](ExpressionEvaluator& sender, const std::string& eval, const CallArguments&, int, bool, Variant& value, bool& done) {
     Resolve(sender, eval, value, done);
   };
 }
@@ -76,7 +76,7 @@ bool RowMatches(const RecordFields& fields, const Locale& locale, std::int64_t r
   if (record == 0 || IsBlank(expression)) return true;
   FieldResolver resolver(fields);
   resolver.SetRecord(record);
-  TVxIParser parser(locale);
+  ExpressionEvaluator parser(locale);
   parser.Text = expression;
   parser.OnEvaluate = resolver.Handler();
   return BoolOf(parser.Evaluate(), locale);

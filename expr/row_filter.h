@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/locale.h"
-#include "expr/vxi_parser.h"
+#include "expr/expression_evaluator.h"
 #include "reader/variant.h"
 
 namespace tessaly {
@@ -32,9 +32,9 @@ class FieldResolver {
   explicit FieldResolver(const RecordFields& fields);
 
   void SetRecord(std::int64_t record) { record_ = record; }
-  void Resolve(TVxIParser& sender, const std::string& eval, Variant& value, bool& done) const;
-  // The handler form, for TVxIParser::OnEvaluate.
-  TVxIParser::TOnEvaluate Handler() const;
+  void Resolve(ExpressionEvaluator& sender, const std::string& eval, Variant& value, bool& done) const;
+  // The handler form, for ExpressionEvaluator::OnEvaluate.
+  ExpressionEvaluator::EvaluateHandler Handler() const;
 
  private:
   const RecordFields& fields_;
@@ -53,12 +53,12 @@ class RowFilter {
   // True for record 0 and a blank expression; otherwise bool() of the value. The
   // expression is compiled at the first record that needs it; errors pass to the caller.
   bool Matches(std::int64_t record);
-  TVxIParser& Parser() { return parser_; }
+  ExpressionEvaluator& Parser() { return parser_; }
 
  private:
   bool blank_;
   FieldResolver resolver_;
-  TVxIParser parser_;
+  ExpressionEvaluator parser_;
 };
 
 // The row test with a fresh parser for one record (compiles the expression each time).

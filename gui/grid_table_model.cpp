@@ -46,7 +46,7 @@ QString GridTableModel::DisplayText(int gridColumn, int gridRow) const {
 
 bool GridTableModel::IsMarkedRow(int gridRow) const {
   const DataGridModel* data = DataGrid();
-  return data != nullptr && data->RowStatus(gridRow) != TVxIRowStatus::rsNormal;
+  return data != nullptr && data->RowStatus(gridRow) != RowState::Normal;
 }
 
 // Boolean fields of the data grid and the "Required" column of the Table Structure are

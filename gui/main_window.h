@@ -28,12 +28,12 @@ namespace tessaly::gui {
 class GridPage;
 class GridTableModel;
 
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TfrmMain(const Locale& locale = Locale::FromProcess(), QWidget* parent = nullptr);
-  ~TfrmMain() override;
+  explicit MainWindow(const Locale& locale = Locale::FromProcess(), QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The password tried first when an encrypted table asks for one (the command line's).
   void SetCommandLinePassword(std::string password) { commandLinePassword_ = std::move(password); }
@@ -53,8 +53,8 @@ class TfrmMain : public QMainWindow {
   bool Loading() const { return loading_; }
 
   TableDocument& Document() { return document_; }
-  QTabWidget& Pages() const { return *pcMain_; }
-  QComboBox& FileNameBox() const { return *cbFileName_; }
+  QTabWidget& Pages() const { return *pages_; }
+  QComboBox& FileNameBox() const { return *fileNameBox_; }
   GridTableModel& GeneralModel() const { return *generalModel_; }
   GridTableModel& StructureModel() const { return *structureModel_; }
   GridTableModel& DataModel() const { return *dataModel_; }
@@ -63,9 +63,9 @@ class TfrmMain : public QMainWindow {
   GridPage& DataPage() const { return *sgData_; }
   // View > View record ranges: "all normal records", "all deleted records", "any records
   // with errors".
-  QAction& ViewNormalAction() const { return *miViewNormal_; }
-  QAction& ViewDeletedAction() const { return *miViewDeleted_; }
-  QAction& ViewErrorsAction() const { return *miViewErrors_; }
+  QAction& ViewNormalAction() const { return *viewNormalAction_; }
+  QAction& ViewDeletedAction() const { return *viewDeletedAction_; }
+  QAction& ViewErrorsAction() const { return *viewErrorsAction_; }
   QString StatusText() const;
 
  protected:
@@ -104,26 +104,26 @@ class TfrmMain : public QMainWindow {
   bool cancelLoad_ = false;
   bool closeAfterLoad_ = false;
 
-  QComboBox* cbFileName_ = nullptr;
-  QPushButton* btnLoad_ = nullptr;
-  QAction* miOpen_ = nullptr;
-  QAction* miExit_ = nullptr;
-  QAction* miViewNormal_ = nullptr;
-  QAction* miViewDeleted_ = nullptr;
-  QAction* miViewErrors_ = nullptr;
-  QTabWidget* pcMain_ = nullptr;
+  QComboBox* fileNameBox_ = nullptr;
+  QPushButton* loadButton_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* viewNormalAction_ = nullptr;
+  QAction* viewDeletedAction_ = nullptr;
+  QAction* viewErrorsAction_ = nullptr;
+  QTabWidget* pages_ = nullptr;
   GridTableModel* generalModel_ = nullptr;
   GridTableModel* structureModel_ = nullptr;
   GridTableModel* dataModel_ = nullptr;
   GridPage* sgGeneral_ = nullptr;
   GridPage* sgStructure_ = nullptr;
   GridPage* sgData_ = nullptr;
-  QMenu* pmGrid_ = nullptr;
-  QAction* miCopyToClipboard_ = nullptr;
-  QAction* miCopyCell_ = nullptr;
+  QMenu* gridMenu_ = nullptr;
+  QAction* copyToClipboardAction_ = nullptr;
+  QAction* copyCellAction_ = nullptr;
   GridPage* popupGrid_ = nullptr;  // the grid the pop-up menu was opened on
-  QLabel* lblRecords_ = nullptr;
-  QProgressBar* pbLoad_ = nullptr;
+  QLabel* recordsLabel_ = nullptr;
+  QProgressBar* loadProgress_ = nullptr;
 };
 
 }  // namespace tessaly::gui

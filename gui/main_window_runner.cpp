@@ -30,7 +30,7 @@ int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& pars
   QApplication::setApplicationName(QStringLiteral("Tessaly"));
   QApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
 
-  gui::TfrmMain window;
+  gui::MainWindow window;
   window.SetCommandLinePassword(parsed.switches.password);
   window.SetSettings(&settings);
   window.show();

@@ -94,7 +94,7 @@ std::int32_t DataGridModel::FieldNumberOfColumn(std::int32_t column) const {
   return column;
 }
 
-const TDBISAMFieldDef* DataGridModel::FieldOfColumn(std::int32_t column) const {
+const FieldDefinition* DataGridModel::FieldOfColumn(std::int32_t column) const {
   const std::int32_t field = FieldNumberOfColumn(column);
   if (field < 1) return nullptr;
   return &page_.Reader->FieldDefs()[static_cast<std::size_t>(field - 1)];
@@ -127,16 +127,16 @@ std::int32_t DataGridModel::ColCount() const {
 std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool raw) const {
   if (page_.Reader == nullptr || row < 0 || column < 0) return {};
   if (column == 0) return row == 0 ? std::string() : std::to_string(row);
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  const FieldDefinition* def = FieldOfColumn(column);
   if (def == nullptr) return {};
   if (row == 0) return options_.oemCodePage ? OemToAnsi(def->Name) : def->Name;
   const std::int32_t record = row - 1;
   if (!page_.Rows.HasRow(record)) return {};
   const Variant value = page_.Rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
-  if (def->FieldType == ftBlob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
+  if (def->FieldType == field_type::Blob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
   std::string text = ValueText(value, locale_);
   // Table text is shown in ANSI; the bytes of binary blobs are text of no code page.
-  const bool binaryBlob = def->FieldType == ftBlob && !IsMemoSubtype(def->SubType);
+  const bool binaryBlob = def->FieldType == field_type::Blob && !IsMemoSubtype(def->SubType);
   if (options_.oemCodePage && value.Kind() == VariantKind::String && !binaryBlob) text = OemToAnsi(text);
   if (options_.convertCrLf) text = ReplaceCrLf(text, options_.crLfReplacement);
   return text;
@@ -147,35 +147,35 @@ bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
 }
 
 bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && def->FieldType == ftBoolean;
+  const FieldDefinition* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == field_type::Boolean;
 }
 
 bool DataGridModel::IsBlobColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
-  return def != nullptr && def->FieldType == ftBlob;
+  const FieldDefinition* def = FieldOfColumn(column);
+  return def != nullptr && def->FieldType == field_type::Blob;
 }
 
 bool DataGridModel::IsNumericColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  const FieldDefinition* def = FieldOfColumn(column);
   return def != nullptr && IsNumericFieldType(def->FieldType);
 }
 
 bool DataGridModel::IsDateColumn(std::int32_t column) const {
-  const TDBISAMFieldDef* def = FieldOfColumn(column);
+  const FieldDefinition* def = FieldOfColumn(column);
   return def != nullptr && IsDateFieldType(def->FieldType);
 }
 
-TVxIRowStatus DataGridModel::RowStatus(std::int32_t row) const {
-  return page_.Rows.HasRow(row - 1) ? page_.Rows.Row(row - 1).Status : TVxIRowStatus::rsNormal;
+RowState DataGridModel::RowStatus(std::int32_t row) const {
+  return page_.Rows.HasRow(row - 1) ? page_.Rows.Row(row - 1).Status : RowState::Normal;
 }
 
 void DataGridModel::SetWidthsForTable(std::int32_t characterWidth) {
   const std::int32_t digits = static_cast<std::int32_t>(std::to_string(RowCount()).size());
   SetColWidth(0, std::max(40, characterWidth * (digits + 1)));
   for (std::int32_t column = 1; column < ColCount(); ++column) {
-    const TDBISAMFieldDef* def = FieldOfColumn(column);
-    const std::int32_t characters = def->FieldType == ftBlob ? 10 : def->Size;
+    const FieldDefinition* def = FieldOfColumn(column);
+    const std::int32_t characters = def->FieldType == field_type::Blob ? 10 : def->Size;
     SetColWidth(column, std::max(kDefaultColumnWidth, characters * characterWidth));
   }
 }

@@ -8,7 +8,7 @@
 
 #include "model/grid_model.h"
 #include "model/locale.h"
-#include "reader/db_page.h"
+#include "reader/record_window.h"
 
 namespace tessaly {
 
@@ -27,7 +27,7 @@ struct CellTextOptions {
 
 class DataGridModel : public GridModel {
  public:
-  DataGridModel(const TDBPage& page, const Locale& locale) : page_(page), locale_(locale) {}
+  DataGridModel(const RecordWindow& page, const Locale& locale) : page_(page), locale_(locale) {}
 
   GridKind Kind() const override { return GridKind::Data; }
   // Row 0 holds the titles; a table without records still shows one empty row.
@@ -38,7 +38,7 @@ class DataGridModel : public GridModel {
 
   // The table's field shown in grid column `column` through the display order; nullptr
   // for column 0 and beyond the last field.
-  const TDBISAMFieldDef* FieldOfColumn(std::int32_t column) const;
+  const FieldDefinition* FieldOfColumn(std::int32_t column) const;
   // 1-based field number of the grid column, 0 when there is none.
   std::int32_t FieldNumberOfColumn(std::int32_t column) const;
   // Display order: starts as 1..F at every load; a dragged column moves its field.
@@ -53,14 +53,14 @@ class DataGridModel : public GridModel {
   bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11
   bool IsBlobColumn(std::int32_t column) const;
   // Row r of the grid is marked (deleted or damaged record).
-  TVxIRowStatus RowStatus(std::int32_t row) const;
+  RowState RowStatus(std::int32_t row) const;
 
   // Widths at load: column 0 fits the record numbers; each field column is widened to its
   // size in characters (blobs count as 10) when that is wider than the default.
   void SetWidthsForTable(std::int32_t characterWidth);
 
  private:
-  const TDBPage& page_;
+  const RecordWindow& page_;
   const Locale& locale_;
   std::vector<std::int32_t> order_;  // field numbers in display order
   CellTextOptions options_;

@@ -15,7 +15,7 @@ std::string LastUpdatedText(double lastUpdated, const Locale& locale) {
   return lastUpdated == kNeverUpdated ? std::string() : locale.FormatDateTime(lastUpdated);
 }
 
-std::string ProtectionText(const TDBISAM& reader) {
+std::string ProtectionText(const TableReader& reader) {
   if (!reader.IsEncrypted()) return "OFF";
   if (reader.EnteredPassword().empty()) return "ON";
   return "ON   Password: " + reader.EnteredPassword();
@@ -51,8 +51,8 @@ TextGridModel MakeGeneralInformationGrid() {
   return grid;
 }
 
-void FillGeneralInformation(TextGridModel& grid, const TDBISAM& reader, const Locale& locale) {
-  const TDBISAMHeader h = reader.GetHeader();
+void FillGeneralInformation(TextGridModel& grid, const TableReader& reader, const Locale& locale) {
+  const TableHeader h = reader.GetHeader();
   const std::string values[19] = {
       VersionText(h.Version),
       std::to_string(h.RecordSize) + " byte(s)",

@@ -5,7 +5,7 @@
 
 #include "model/grid_model.h"
 #include "model/locale.h"
-#include "reader/dbisam.h"
+#include "reader/table_reader.h"
 
 namespace tessaly {
 
@@ -24,7 +24,7 @@ inline constexpr std::int32_t kLoadTimeRow = 20;
 TextGridModel MakeGeneralInformationGrid();
 
 // Fills column 1 from the reader's header (the load time is set separately).
-void FillGeneralInformation(TextGridModel& grid, const TDBISAM& reader, const Locale& locale);
+void FillGeneralInformation(TextGridModel& grid, const TableReader& reader, const Locale& locale);
 void SetLoadTime(TextGridModel& grid, std::int64_t milliseconds);
 
 // "0x" followed by upper-case hexadecimal digits, first byte first.

@@ -48,7 +48,7 @@ void TableDocument::ConnectPasswords(const PasswordSources& sources) {
   auto firstRequest = std::make_shared<bool>(true);
   auto nextStored = std::make_shared<std::size_t>(0);
   const std::string tableName = std::filesystem::path(path_).filename().string();
-  reader_->OnPassword = [sources, firstRequest, nextStored, tableName](TCustomSpreadSheetFile&, std::string& password,
+  reader_->OnPassword = [sources, firstRequest, nextStored, tableName](ReaderBase&, std::string& password,
                                                                       bool& proceed) {
     const bool first = *firstRequest;
     *firstRequest = false;
@@ -84,14 +84,14 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   sortDirection_ = 0;
   page_.Reset();
   page_.Reader = nullptr;
-  reader_ = std::make_unique<TDBISAM>();
+  reader_ = std::make_unique<TableReader>();
   page_.Attach(*reader_);
   reader_->LoadRowStatutes = options.states;
   reader_->OnDemand = false;
   reader_->FileName = path;
   ConnectPasswords(options.passwords);
   if (options.progress) {
-    reader_->OnLoadProgress = [this, progress = options.progress](TCustomSpreadSheetFile&, std::int64_t record,
+    reader_->OnLoadProgress = [this, progress = options.progress](ReaderBase&, std::int64_t record,
                                                                  std::int64_t total) {
       if (!progress(record, total)) reader_->Range.LastRow = static_cast<std::int32_t>(record) - 1;
     };

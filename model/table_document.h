@@ -13,8 +13,8 @@
 #include "model/data_grid.h"
 #include "model/grid_model.h"
 #include "model/locale.h"
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
 
 namespace tessaly {
 
@@ -27,7 +27,7 @@ struct PasswordSources {
 };
 
 struct LoadOptions {
-  TVxIRowStatuses states{TVxIRowStatus::rsNormal};
+  RowStates states{RowState::Normal};
   PasswordSources passwords;
   // Called before each record; return false to stop the load there (rows read are kept).
   std::function<bool(std::int64_t record, std::int64_t total)> progress;
@@ -49,8 +49,8 @@ class TableDocument {
 
   bool IsOpen() const { return reader_ != nullptr; }
   const std::string& Path() const { return path_; }
-  TDBISAM* Reader() const { return reader_.get(); }
-  const TDBPage& Page() const { return page_; }
+  TableReader* Reader() const { return reader_.get(); }
+  const RecordWindow& Page() const { return page_; }
   TextGridModel& General() { return general_; }
   TextGridModel& Structure() { return structure_; }
   DataGridModel& Data() { return data_; }
@@ -71,8 +71,8 @@ class TableDocument {
 
   const Locale& locale_;
   std::string path_;
-  std::unique_ptr<TDBISAM> reader_;
-  TDBPage page_;
+  std::unique_ptr<TableReader> reader_;
+  RecordWindow page_;
   TextGridModel general_;
   TextGridModel structure_;
   DataGridModel data_;

@@ -1,10 +1,10 @@
 #include "model/table_structure.h"
 
-#include "reader/dbisam.h"
+#include "reader/table_reader.h"
 
 namespace tessaly {
 
-std::string LengthText(const TDBISAMFieldDef& def) {
+std::string LengthText(const FieldDefinition& def) {
   std::string text = std::to_string(def.Size);
   if (def.Scale != 0) text += "(" + std::to_string(def.Scale) + ")";
   return text;
@@ -29,11 +29,11 @@ TextGridModel MakeTableStructureGrid() {
   return grid;
 }
 
-void FillTableStructure(TextGridModel& grid, const TDBISAM& reader) {
+void FillTableStructure(TextGridModel& grid, const TableReader& reader) {
   const auto& defs = reader.FieldDefs();
   grid.SetRowCount(static_cast<std::int32_t>(defs.size()) + 1);
   for (std::size_t i = 0; i < defs.size(); ++i) {
-    const TDBISAMFieldDef& def = defs[i];
+    const FieldDefinition& def = defs[i];
     const auto row = static_cast<std::int32_t>(i + 1);
     grid.SetText(0, row, std::to_string(row));
     grid.SetText(1, row, def.Name);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "model/grid_model.h"
-#include "reader/dbisam_format.h"
+#include "reader/table_format.h"
 
 namespace tessaly {
 
-class TDBISAM;
+class TableReader;
 
 namespace structure_labels {
 inline constexpr const char* kTitles[10] = {"",        "FieldName", "Type",    "Length",  "Required",
@@ -19,10 +19,10 @@ inline constexpr const char* kTrue = "True";
 }  // namespace structure_labels
 
 TextGridModel MakeTableStructureGrid();
-void FillTableStructure(TextGridModel& grid, const TDBISAM& reader);
+void FillTableStructure(TextGridModel& grid, const TableReader& reader);
 
 // "10(2)" for size 10 and scale 2; the size alone when the scale is 0.
-std::string LengthText(const TDBISAMFieldDef& def);
+std::string LengthText(const FieldDefinition& def);
 // "" for level 0, "6 (default)", "1 (best speed)", "9 (best size)", or the level alone.
 std::string CompressionText(int level);
 

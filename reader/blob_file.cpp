@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "reader/exceptions.h"
+#include "reader/reader_errors.h"
 #include "reader/little_endian.h"
 
 namespace tessaly {
@@ -16,7 +16,7 @@ BlobFile::BlobFile(std::unique_ptr<Stream> stream, int versionCode, std::int32_t
                    const cipher::TableCipher* cipher)
     : stream_(std::move(stream)), versionCode_(versionCode), blockSize_(blockSize), cipher_(cipher) {
   if (blockSize_ < static_cast<std::int32_t>(kBlobBlockHeadSize) || blockSize_ > kMaxBlobBlockSize)
-    throw EVxIFileException("The table header gives the BLOB block size " + std::to_string(blockSize_) +
+    throw TableFileError("The table header gives the BLOB block size " + std::to_string(blockSize_) +
                             ", with which " + stream_->Name() +
                             " cannot be read (a block must be 18 to 32768 bytes).");
   stream_->Seek(0);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "reader/dbisam_format.h"
+#include "reader/table_format.h"
 
 namespace tessaly {
 
@@ -45,28 +45,28 @@ int Nibble(const std::uint8_t* digits, int i) {
   return (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
 }
 
-DecodedCell Left(TVxICellType t) { return {t, TCellAlignment::Left}; }
-DecodedCell Right(TVxICellType t) { return {t, TCellAlignment::Right}; }
+DecodedCell Left(CellKind t) { return {t, CellAlignment::Left}; }
+DecodedCell Right(CellKind t) { return {t, CellAlignment::Right}; }
 
 DecodedCell DecodeDate(const std::uint8_t* bytes, std::size_t dataSize, Variant& value) {
   std::int64_t day = static_cast<std::int32_t>(IntegerOfBytes(bytes, dataSize, 4));
   if (dataSize == 2) day = static_cast<std::int16_t>(day & 0xFFFF);
   if (day == 0) {
     value.SetNull();
-    return Left(TVxICellType::ictEmpty);
+    return Left(CellKind::Empty);
   }
   value.SetDateTime(DayNumberToDateTime(day));
-  return Left(TVxICellType::ictDateTime);
+  return Left(CellKind::DateTime);
 }
 
 DecodedCell DecodeTimeStamp(const std::uint8_t* bytes, std::size_t dataSize, Variant& value) {
   double dateTime = 0;
   if (!TimeStampToDateTime(DoubleOfBytes(bytes, dataSize), dateTime)) {
     value.SetNull();
-    return Left(TVxICellType::ictEmpty);
+    return Left(CellKind::Empty);
   }
   value.SetDateTime(dateTime);
-  return Left(TVxICellType::ictDateTime);
+  return Left(CellKind::DateTime);
 }
 
 DecodedCell DecodeBCD(const std::uint8_t* bytes, std::size_t dataSize, Variant& value) {
@@ -75,10 +75,10 @@ DecodedCell DecodeBCD(const std::uint8_t* bytes, std::size_t dataSize, Variant& 
   std::int64_t amount = 0;
   if (!PackedDecimalToCurrency(bcd, amount)) {
     value.SetNull();
-    return Left(TVxICellType::ictEmpty);
+    return Left(CellKind::Empty);
   }
   value.SetCurrency(amount);
-  return Left(TVxICellType::ictDecimal);
+  return Left(CellKind::Decimal);
 }
 
 }  // namespace
@@ -136,43 +136,43 @@ bool TimeStampToDateTime(double milliseconds, double& dateTime) {
 DecodedCell DecodeFieldValue(std::uint8_t typeCode, const std::uint8_t* bytes, std::size_t dataSize,
                              Variant& value) {
   switch (typeCode) {
-    case ftString: {
+    case field_type::String: {
       const void* zero = std::memchr(bytes, 0, dataSize);
       const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : dataSize;
       value.MutableString().assign(reinterpret_cast<const char*>(bytes), length);
-      return Left(TVxICellType::ictString);
+      return Left(CellKind::String);
     }
-    case ftDate: return DecodeDate(bytes, dataSize, value);
-    case ftBoolean:
+    case field_type::Date: return DecodeDate(bytes, dataSize, value);
+    case field_type::Boolean:
       value.SetBoolean(dataSize > 0 && bytes[0] != 0);
-      return Left(TVxICellType::ictBoolean);
-    case ftShortInteger:
+      return Left(CellKind::Boolean);
+    case field_type::ShortInteger:
       value.SetInteger(static_cast<std::int16_t>(IntegerOfBytes(bytes, dataSize, 4) & 0xFFFF));
-      return Right(TVxICellType::ictInteger);
-    case ftInteger:
+      return Right(CellKind::Integer);
+    case field_type::Integer:
       value.SetInteger(static_cast<std::int32_t>(IntegerOfBytes(bytes, dataSize, 4)));
-      return Right(TVxICellType::ictInteger);
-    case ftFloat:
+      return Right(CellKind::Integer);
+    case field_type::Float:
       value.SetDouble(DoubleOfBytes(bytes, dataSize));
-      return Right(TVxICellType::ictDecimal);
-    case ftBCD: return DecodeBCD(bytes, dataSize, value);
-    case ftTime:
+      return Right(CellKind::Decimal);
+    case field_type::BCD: return DecodeBCD(bytes, dataSize, value);
+    case field_type::Time:
       value.SetDateTime(static_cast<std::int32_t>(IntegerOfBytes(bytes, dataSize, 4)) / kMillisecondsPerDay);
-      return Left(TVxICellType::ictDateTime);
-    case ftTimeStamp: return DecodeTimeStamp(bytes, dataSize, value);
-    case ftUnsignedShortInteger:
-    case ftUnsignedInteger:
+      return Left(CellKind::DateTime);
+    case field_type::TimeStamp: return DecodeTimeStamp(bytes, dataSize, value);
+    case field_type::UnsignedShortInteger:
+    case field_type::UnsignedInteger:
       value.SetInteger(static_cast<std::int64_t>(IntegerOfBytes(bytes, dataSize, 4)));
-      return Right(TVxICellType::ictInteger);
-    case ftLargeInteger:
+      return Right(CellKind::Integer);
+    case field_type::LargeInteger:
       value.SetInteger(static_cast<std::int64_t>(IntegerOfBytes(bytes, dataSize, 8)));
-      return Right(TVxICellType::ictInteger);
-    case ftUnsignedLargeInteger:
+      return Right(CellKind::Integer);
+    case field_type::UnsignedLargeInteger:
       value.SetUnsigned(IntegerOfBytes(bytes, dataSize, 8));
-      return Right(TVxICellType::ictInteger);
+      return Right(CellKind::Integer);
     default:
       value.MutableString().assign(reinterpret_cast<const char*>(bytes), dataSize);
-      return Left(TVxICellType::ictString);
+      return Left(CellKind::String);
   }
 }
 

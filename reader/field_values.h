@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "reader/cells.h"
+#include "reader/cell.h"
 
 namespace tessaly {
 
 // A decoded value with the cell type and alignment it is handed out with.
 struct DecodedCell {
-  TVxICellType CellType = TVxICellType::ictEmpty;
-  TCellAlignment Alignment = TCellAlignment::Left;
+  CellKind CellType = CellKind::Empty;
+  CellAlignment Alignment = CellAlignment::Left;
 };
 
 // Decodes the `dataSize` value bytes of a field of `typeCode` into `value`. BLOB fields

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "reader/dbisam_format.h"
-#include "reader/exceptions.h"
+#include "reader/table_format.h"
+#include "reader/reader_errors.h"
 #include "reader/stream.h"
 #include "reader/table_header_reader.h"
 
@@ -24,13 +24,13 @@ struct TableLayout {
 };
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& problem) {
-  throw EVxIFileException("Deleted records of " + path + " cannot be recovered: " + problem);
+  throw TableFileError("Deleted records of " + path + " cannot be recovered: " + problem);
 }
 
 // Reads the header and checks that the file is a plain table whose records can be walked.
 TableLayout ReadLayout(FileStream& file) {
   const HeaderOnDisk onDisk = ReadHeaderOnDisk(file);
-  const TDBISAMHeader& header = onDisk.header;
+  const TableHeader& header = onDisk.header;
   if (header.RecordSize == 0 || header.RecordSize > kRecordBufferSize)
     Refuse(file.Name(), "its header gives an invalid record size of " + std::to_string(header.RecordSize) + " bytes.");
   if (header.FieldCount > kMaxFieldCount)
@@ -93,7 +93,7 @@ class TemporaryCopy {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw EVxIFileException("Deleted records of " + path_.substr(0, path_.size() - 15) + " cannot be recovered: " +
+    throw TableFileError("Deleted records of " + path_.substr(0, path_.size() - 15) + " cannot be recovered: " +
                             what + " (" + std::strerror(errno) + ").");
   }
 

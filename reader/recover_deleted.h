@@ -17,7 +17,7 @@ inline constexpr const char* kNoDeletedRecords = "Deleted records not found.";
 
 // `confirm` gets the prompt text with the file name and returns whether to go on.
 // The table is checked before anything is written (a file that does not parse as a
-// table, or an encrypted one, is refused with EVxIFileException), and the changes are
+// table, or an encrypted one, is refused with TableFileError), and the changes are
 // made in a copy that replaces the original only once it is complete, so a failure
 // part-way leaves the original as it was.
 RecoveryResult RecoverDeletedRecords(const std::string& fileName,

@@ -11,14 +11,14 @@ namespace {
 // Tag layout: bit 15 presence, bits 0-3 value kind, bits 4-7 cell type, bits 8-9 alignment.
 constexpr std::uint16_t kPresent = 0x8000;
 
-std::uint16_t MakeTag(VariantKind kind, TVxICellType cellType, TCellAlignment alignment) {
+std::uint16_t MakeTag(VariantKind kind, CellKind cellType, CellAlignment alignment) {
   return static_cast<std::uint16_t>(kPresent | static_cast<unsigned>(kind) |
                                     (static_cast<unsigned>(cellType) << 4) |
                                     (static_cast<unsigned>(alignment) << 8));
 }
 VariantKind TagKind(std::uint16_t tag) { return static_cast<VariantKind>(tag & 0x0F); }
-TVxICellType TagCellType(std::uint16_t tag) { return static_cast<TVxICellType>((tag >> 4) & 0x0F); }
-TCellAlignment TagAlignment(std::uint16_t tag) { return static_cast<TCellAlignment>((tag >> 8) & 0x03); }
+CellKind TagCellType(std::uint16_t tag) { return static_cast<CellKind>((tag >> 4) & 0x0F); }
+CellAlignment TagAlignment(std::uint16_t tag) { return static_cast<CellAlignment>((tag >> 8) & 0x03); }
 
 std::uint64_t FormatKey(std::uint32_t storage, std::int32_t column) {
   return (static_cast<std::uint64_t>(storage) << 32) | static_cast<std::uint32_t>(column);
@@ -29,7 +29,7 @@ constexpr std::size_t kBlockRows = 4096;
 }  // namespace
 
 // Cells of one column, in blocks of kBlockRows storage rows allocated on first use.
-class TSpreadSheetCells::Column {
+class RowStore::Column {
  public:
   Slot Load(std::uint32_t storage) const {
     const std::size_t b = storage / kBlockRows;
@@ -64,7 +64,7 @@ class TSpreadSheetCells::Column {
 
 // Append-only store of byte strings: each entry is a 4-byte length and the bytes, in
 // chunks that never move, so a payload (chunk << 32 | offset) stays valid.
-class TSpreadSheetCells::TextArena {
+class RowStore::TextArena {
  public:
   std::uint64_t Add(std::string_view bytes) {
     const std::size_t need = sizeof(std::uint32_t) + bytes.size();
@@ -100,32 +100,32 @@ class TSpreadSheetCells::TextArena {
   std::vector<std::vector<char>> chunks_;
 };
 
-TSpreadSheetCells::TSpreadSheetCells() : text_(std::make_unique<TextArena>()) {}
-TSpreadSheetCells::~TSpreadSheetCells() = default;
+RowStore::RowStore() : text_(std::make_unique<TextArena>()) {}
+RowStore::~RowStore() = default;
 
-void TSpreadSheetCells::EnsureRow(std::int32_t row) {
+void RowStore::EnsureRow(std::int32_t row) {
   while (Count() <= row) {
-    TSpreadSheetRow r;
+    StoredRow r;
     r.Index = Count();
     r.Storage = nextStorage_++;
     rows_.push_back(r);
   }
 }
 
-void TSpreadSheetCells::SetRowStatus(std::int32_t row, TVxIRowStatus status) {
+void RowStore::SetRowStatus(std::int32_t row, RowState status) {
   if (row < 0) return;
   EnsureRow(row);
   Row(row).Status = status;
   if (Tracking) RowCount = std::max(RowCount, row + 1);
 }
 
-void TSpreadSheetCells::DeleteRow(std::int32_t row) {
+void RowStore::DeleteRow(std::int32_t row) {
   if (!HasRow(row)) return;
   // The row's cells stay in storage until Clear; nothing can reach them any more.
   rows_.erase(rows_.begin() + row);
 }
 
-void TSpreadSheetCells::Clear() {
+void RowStore::Clear() {
   rows_.clear();
   rows_.shrink_to_fit();
   columns_.clear();
@@ -135,32 +135,32 @@ void TSpreadSheetCells::Clear() {
   LastColumn = LastRow = ColCount = RowCount = 0;
 }
 
-TSpreadSheetCells::Slot TSpreadSheetCells::LoadSlot(std::int32_t column, std::int32_t row) const {
+RowStore::Slot RowStore::LoadSlot(std::int32_t column, std::int32_t row) const {
   if (!HasRow(row) || column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return {};
   const Column* c = columns_[static_cast<std::size_t>(column)].get();
   return c ? c->Load(Row(row).Storage) : Slot{};
 }
 
-Variant TSpreadSheetCells::SlotValue(const Slot& slot) const {
+Variant RowStore::SlotValue(const Slot& slot) const {
   if (slot.tag == 0) return Variant::Null();
   const VariantKind kind = TagKind(slot.tag);
   if (kind == VariantKind::String) return Variant::String(text_->Get(slot.payload));
   return Variant::FromPayload(kind, slot.payload);
 }
 
-std::string_view TSpreadSheetCells::SlotBytes(const Slot& slot) const {
+std::string_view RowStore::SlotBytes(const Slot& slot) const {
   if (slot.tag == 0 || TagKind(slot.tag) != VariantKind::String) return {};
   return text_->Get(slot.payload);
 }
 
-bool TSpreadSheetCells::HasCell(std::int32_t column, std::int32_t row) const {
+bool RowStore::HasCell(std::int32_t column, std::int32_t row) const {
   return LoadSlot(column, row).tag != 0;
 }
 
-std::optional<TVxICell> TSpreadSheetCells::GetCell(std::int32_t column, std::int32_t row) const {
+std::optional<Cell> RowStore::GetCell(std::int32_t column, std::int32_t row) const {
   const Slot slot = LoadSlot(column, row);
   if (slot.tag == 0) return std::nullopt;
-  TVxICell cell;
+  Cell cell;
   cell.Value = SlotValue(slot);
   cell.Alignment = TagAlignment(slot.tag);
   cell.CellType = TagCellType(slot.tag);
@@ -171,16 +171,16 @@ std::optional<TVxICell> TSpreadSheetCells::GetCell(std::int32_t column, std::int
   return cell;
 }
 
-Variant TSpreadSheetCells::GetCellValue(std::int32_t column, std::int32_t row) const {
+Variant RowStore::GetCellValue(std::int32_t column, std::int32_t row) const {
   return SlotValue(LoadSlot(column, row));
 }
 
-std::string_view TSpreadSheetCells::GetCellBytes(std::int32_t column, std::int32_t row) const {
+std::string_view RowStore::GetCellBytes(std::int32_t column, std::int32_t row) const {
   return SlotBytes(LoadSlot(column, row));
 }
 
-void TSpreadSheetCells::SetCell(std::int32_t column, std::int32_t row, TVxICellType cellType,
-                                std::int32_t formatIndex, TCellAlignment alignment, const Variant& value) {
+void RowStore::SetCell(std::int32_t column, std::int32_t row, CellKind cellType,
+                                std::int32_t formatIndex, CellAlignment alignment, const Variant& value) {
   if (column < 0 || row < 0 || value.IsNullOrEmpty()) return;
   EnsureRow(row);
   if (static_cast<std::size_t>(column) >= columns_.size()) columns_.resize(static_cast<std::size_t>(column) + 1);
@@ -205,7 +205,7 @@ void TSpreadSheetCells::SetCell(std::int32_t column, std::int32_t row, TVxICellT
   }
 }
 
-int TSpreadSheetCells::CompareSlots(const Slot& a, const Slot& b) const {
+int RowStore::CompareSlots(const Slot& a, const Slot& b) const {
   if (a.tag == 0 || b.tag == 0) return (a.tag == 0) == (b.tag == 0) ? 0 : (a.tag == 0 ? -1 : 1);
   const bool aText = TagKind(a.tag) == VariantKind::String;
   const bool bText = TagKind(b.tag) == VariantKind::String;
@@ -218,25 +218,25 @@ int TSpreadSheetCells::CompareSlots(const Slot& a, const Slot& b) const {
                          Variant::FromPayload(TagKind(b.tag), b.payload));
 }
 
-void TSpreadSheetCells::SortByColumn(std::int32_t column, bool descending) {
+void RowStore::SortByColumn(std::int32_t column, bool descending) {
   if (column < 0 || static_cast<std::size_t>(column) >= columns_.size() || !columns_[static_cast<std::size_t>(column)]) {
     // No row has a cell there: all rows compare equal.
     return;
   }
   const Column& c = *columns_[static_cast<std::size_t>(column)];
-  std::sort(rows_.begin(), rows_.end(), [&](const TSpreadSheetRow& x, const TSpreadSheetRow& y) {
+  std::sort(rows_.begin(), rows_.end(), [&](const StoredRow& x, const StoredRow& y) {
     const int order = CompareSlots(c.Load(x.Storage), c.Load(y.Storage));
     return descending ? order > 0 : order < 0;
   });
 }
 
-void TSpreadSheetCells::SortByIndex() {
+void RowStore::SortByIndex() {
   std::sort(rows_.begin(), rows_.end(),
-            [](const TSpreadSheetRow& x, const TSpreadSheetRow& y) { return x.Index < y.Index; });
+            [](const StoredRow& x, const StoredRow& y) { return x.Index < y.Index; });
 }
 
-std::size_t TSpreadSheetCells::MemoryUsage() const {
-  std::size_t n = rows_.capacity() * sizeof(TSpreadSheetRow) + text_->MemoryUsage();
+std::size_t RowStore::MemoryUsage() const {
+  std::size_t n = rows_.capacity() * sizeof(StoredRow) + text_->MemoryUsage();
   for (const auto& c : columns_) n += c ? c->MemoryUsage() + sizeof(Column) : 0;
   return n;
 }

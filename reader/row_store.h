@@ -14,24 +14,24 @@
 #include <unordered_map>
 #include <vector>
 
-#include "reader/cells.h"
+#include "reader/cell.h"
 
 namespace tessaly {
 
 // Metadata of one row. Its cells live in the store, addressed through the row.
-struct TSpreadSheetRow {
+struct StoredRow {
   std::int32_t Index = 0;   // position in the store at creation; SortByIndex restores it
   std::int32_t Height = 0;  // as reported through OnRowHeight
   std::uint32_t Storage = 0;
-  TVxIRowStatus Status = TVxIRowStatus::rsNormal;
+  RowState Status = RowState::Normal;
 };
 
-class TSpreadSheetCells {
+class RowStore {
  public:
-  TSpreadSheetCells();
-  ~TSpreadSheetCells();
-  TSpreadSheetCells(const TSpreadSheetCells&) = delete;
-  TSpreadSheetCells& operator=(const TSpreadSheetCells&) = delete;
+  RowStore();
+  ~RowStore();
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
 
   std::int32_t LastColumn = 0;  // last column announced by OnDimensions
   std::int32_t LastRow = 0;     // last row announced by OnDimensions
@@ -41,18 +41,18 @@ class TSpreadSheetCells {
 
   // Number of rows in the list (which may be more than RowCount when not tracking).
   std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
-  TSpreadSheetRow& Row(std::int32_t row) { return rows_[static_cast<std::size_t>(row)]; }
-  const TSpreadSheetRow& Row(std::int32_t row) const { return rows_[static_cast<std::size_t>(row)]; }
+  StoredRow& Row(std::int32_t row) { return rows_[static_cast<std::size_t>(row)]; }
+  const StoredRow& Row(std::int32_t row) const { return rows_[static_cast<std::size_t>(row)]; }
   bool HasRow(std::int32_t row) const { return row >= 0 && row < Count(); }
 
   void EnsureRow(std::int32_t row);
   // Records a row's state, creating the row when needed: a record whose every field is
   // Null stores no cell, and must still be a row.
-  void SetRowStatus(std::int32_t row, TVxIRowStatus status);
+  void SetRowStatus(std::int32_t row, RowState status);
   void DeleteRow(std::int32_t row);
   void Clear();
 
-  std::optional<TVxICell> GetCell(std::int32_t column, std::int32_t row) const;
+  std::optional<Cell> GetCell(std::int32_t column, std::int32_t row) const;
   bool HasCell(std::int32_t column, std::int32_t row) const;
   // The cell's value, or Null when there is none.
   Variant GetCellValue(std::int32_t column, std::int32_t row) const;
@@ -60,8 +60,8 @@ class TSpreadSheetCells {
   std::string_view GetCellBytes(std::int32_t column, std::int32_t row) const;
 
   // Ignored for a negative column or a Null or Empty value.
-  void SetCell(std::int32_t column, std::int32_t row, TVxICellType cellType, std::int32_t formatIndex,
-               TCellAlignment alignment, const Variant& value);
+  void SetCell(std::int32_t column, std::int32_t row, CellKind cellType, std::int32_t formatIndex,
+               CellAlignment alignment, const Variant& value);
 
   // Not a stable sort. Rows without a cell in the column come first ascending, last descending.
   void SortByColumn(std::int32_t column, bool descending);
@@ -84,7 +84,7 @@ class TSpreadSheetCells {
   std::string_view SlotBytes(const Slot& slot) const;
   int CompareSlots(const Slot& a, const Slot& b) const;
 
-  std::vector<TSpreadSheetRow> rows_;
+  std::vector<StoredRow> rows_;
   std::vector<std::unique_ptr<Column>> columns_;
   std::unique_ptr<TextArena> text_;
   std::unordered_map<std::uint64_t, std::int32_t> formatIndexes_;  // rare non-zero format indexes

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "reader/exceptions.h"
+#include "reader/reader_errors.h"
 
 namespace tessaly {
 
@@ -22,17 +22,17 @@ std::string SystemError(const std::string& action, const std::string& path) {
 
 void Stream::ReadExact(void* buffer, std::size_t length, std::string_view what) {
   if (Read(buffer, length) != length)
-    throw EVxIFileException("File " + Name() + " is too short: it ends inside " + std::string(what) + ".");
+    throw TableFileError("File " + Name() + " is too short: it ends inside " + std::string(what) + ".");
 }
 
 FileStream::FileStream(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw EVxIFileException(SystemError("Cannot open file", path));
+  if (fd_ < 0) throw TableFileError(SystemError("Cannot open file", path));
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw EVxIFileException("Cannot read file " + path + ": it is not a regular file.");
+    throw TableFileError("Cannot read file " + path + ": it is not a regular file.");
   }
   size_ = static_cast<std::uint64_t>(info.st_size);
   buffer_.resize(kReadBufferSize);
@@ -50,7 +50,7 @@ void FileStream::Fill() {
                                 static_cast<off_t>(bufferStart_ + bufferLength_));
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw EVxIFileException(SystemError("Cannot read file", path_));
+      throw TableFileError(SystemError("Cannot read file", path_));
     }
     if (got == 0) break;
     bufferLength_ += static_cast<std::size_t>(got);

@@ -21,7 +21,7 @@ class Stream {
   // Name shown in error messages.
   virtual const std::string& Name() const = 0;
 
-  // Reads exactly `length` bytes or throws EVxIFileException naming the file and `what`.
+  // Reads exactly `length` bytes or throws TableFileError naming the file and `what`.
   void ReadExact(void* buffer, std::size_t length, std::string_view what);
 };
 
@@ -29,7 +29,7 @@ class Stream {
 // a time costs no system call per record.
 class FileStream final : public Stream {
  public:
-  // Throws EVxIFileException when the file cannot be opened.
+  // Throws TableFileError when the file cannot be opened.
   explicit FileStream(const std::string& path);
   ~FileStream() override;
   FileStream(const FileStream&) = delete;

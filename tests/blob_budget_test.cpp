@@ -2,9 +2,9 @@
 // compressed, blob end in a clear error instead of exhausting memory.
 #include <gtest/gtest.h>
 
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
-#include "reader/exceptions.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
+#include "reader/reader_errors.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -30,8 +30,8 @@ std::filesystem::path TableSharingOneBlob(const std::filesystem::path& dir, int 
 }
 
 std::int32_t LoadRows(const std::filesystem::path& path, std::uint64_t budgetBase) {
-  TDBISAM reader;
-  TDBPage page;
+  TableReader reader;
+  RecordWindow page;
   page.Attach(reader);
   reader.OnDemand = false;
   reader.BlobBudgetBase = budgetBase;
@@ -53,8 +53,8 @@ TEST(BlobBudget, RecordsSharingACompressedBlobEndInAnError) {
   const auto path = TableSharingOneBlob(dir.Path(), 9, 1 << 20, 20);
   try {
     LoadRows(path, 4 << 20);
-    FAIL() << "expected EVxIFileException";
-  } catch (const EVxIFileException& e) {
+    FAIL() << "expected TableFileError";
+  } catch (const TableFileError& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
     EXPECT_TRUE(message.find("BLOB") != std::string::npos) << message;
@@ -64,7 +64,7 @@ TEST(BlobBudget, RecordsSharingACompressedBlobEndInAnError) {
 TEST(BlobBudget, RecordsSharingAPlainBlobEndInAnError) {
   testing::ScratchDir dir;
   const auto path = TableSharingOneBlob(dir.Path(), 0, 200000, 100);
-  EXPECT_THROW(LoadRows(path, 1 << 20), EVxIFileException);
+  EXPECT_THROW(LoadRows(path, 1 << 20), TableFileError);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
-#include "reader/exceptions.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
+#include "reader/reader_errors.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -21,9 +21,9 @@ namespace {
 namespace fx = fixture;
 using testing::ScratchDir;
 
-constexpr auto kNormal = TVxIRowStatus::rsNormal;
-constexpr auto kDeleted = TVxIRowStatus::rsDeleted;
-constexpr auto kError = TVxIRowStatus::rsError;
+constexpr auto kNormal = RowState::Normal;
+constexpr auto kDeleted = RowState::Deleted;
+constexpr auto kError = RowState::Error;
 
 fx::FieldSpec Field(std::string name, int typeCode, unsigned size = 0, int subType = fx::subtype::kNone) {
   fx::FieldSpec f;
@@ -55,15 +55,15 @@ class ReaderTest : public ::testing::Test {
     for (std::int32_t r = 0; r < page_.Rows.Count(); ++r) values.push_back(page_.GetValue(column, r).AsInteger());
     return values;
   }
-  std::vector<TVxIRowStatus> States() const {
-    std::vector<TVxIRowStatus> states;
+  std::vector<RowState> States() const {
+    std::vector<RowState> states;
     for (std::int32_t r = 0; r < page_.Rows.Count(); ++r) states.push_back(page_.Rows.Row(r).Status);
     return states;
   }
 
   ScratchDir dir_;
-  TDBISAM reader_;
-  TDBPage page_;
+  TableReader reader_;
+  RecordWindow page_;
 };
 
 // Records numbered 0..6 with the state bytes 0, 1, 2, 1, 7, 1, 0.
@@ -83,9 +83,9 @@ std::string WriteStatesTable(const ScratchDir& dir) {
 
 struct StatesCase {
   const char* label;
-  TVxIRowStatuses load;
+  RowStates load;
   std::vector<std::int64_t> records;
-  std::vector<TVxIRowStatus> states;
+  std::vector<RowState> states;
 };
 void PrintTo(const StatesCase& c, std::ostream* os) { *os << c.label; }
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatesCase{"OnlyNormalSkipsErrorRecords", {kNormal}, {0, 4, 6}, {kNormal, kNormal, kNormal}},
         StatesCase{"OnlyError", {kError}, {2}, {kError}},
         StatesCase{"DeletedAndError", {kDeleted, kError}, {1, 2, 3, 5}, {kDeleted, kError, kDeleted, kDeleted}},
-        StatesCase{"All", TVxIRowStatuses::All(), {0, 1, 2, 3, 4, 5, 6},
+        StatesCase{"All", RowStates::All(), {0, 1, 2, 3, 4, 5, 6},
                    {kNormal, kDeleted, kError, kDeleted, kNormal, kDeleted, kNormal}},
         StatesCase{"None", {}, {}, {}}),
     [](const auto& p) { return std::string(p.param.label); });
@@ -120,14 +120,14 @@ TEST_F(ReaderTest, StateChangesAreReportedForKeptRecordsOnlyAfterTheirCells) {
   reader_.LoadRowStatutes = {kDeleted};
   const std::string path = WriteStatesTable(dir_);
   page_.Attach(reader_);
-  std::vector<std::pair<std::int32_t, TVxIRowStatus>> reported;
+  std::vector<std::pair<std::int32_t, RowState>> reported;
   std::int32_t cellsOfRow = 0;
-  reader_.OnCellValue = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, std::int32_t, std::int32_t,
-                            const Variant&, TCellAlignment, TVxICellType) {
+  reader_.OnCellValue = [&](ReaderBase&, std::int32_t, std::int32_t row, std::int32_t, std::int32_t,
+                            const Variant&, CellAlignment, CellKind) {
     if (row == static_cast<std::int32_t>(reported.size())) ++cellsOfRow;
   };
-  reader_.OnRecordStatusChanged = [&](TCustomSpreadSheetFile&, std::int32_t sheet, std::int32_t row,
-                                      TVxIRowStatus status) {
+  reader_.OnRecordStatusChanged = [&](ReaderBase&, std::int32_t sheet, std::int32_t row,
+                                      RowState status) {
     EXPECT_EQ(sheet, 0);
     EXPECT_EQ(cellsOfRow, 2) << "row " << row << " was reported before all its cells";
     cellsOfRow = 0;
@@ -135,7 +135,7 @@ TEST_F(ReaderTest, StateChangesAreReportedForKeptRecordsOnlyAfterTheirCells) {
   };
   FileStream stream(path);
   reader_.ReadContent(stream);
-  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, TVxIRowStatus>>{{0, kDeleted}, {1, kDeleted}, {2, kDeleted}}));
+  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, RowState>>{{0, kDeleted}, {1, kDeleted}, {2, kDeleted}}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -151,7 +151,7 @@ TEST_F(ReaderTest, LoweringLastRowInsideProgressStopsTheLoadAndKeepsTheRowsRead)
 
   reader_.OnDemand = false;
   std::vector<std::int64_t> positions;
-  reader_.OnLoadProgress = [&](TCustomSpreadSheetFile& sender, std::int64_t position, std::int64_t total) {
+  reader_.OnLoadProgress = [&](ReaderBase& sender, std::int64_t position, std::int64_t total) {
     EXPECT_EQ(&sender, &reader_);
     EXPECT_EQ(total, 10);
     positions.push_back(position);
@@ -170,7 +170,7 @@ TEST_F(ReaderTest, OnDemandReadsOnlyHeaderAndDefinitionsAndLeavesRecordsToTheOwn
   const std::string path = WriteStatesTable(dir_);
   ASSERT_TRUE(reader_.OnDemand) << "a new reader reads on demand";
   std::int32_t progressEvents = 0;
-  reader_.OnLoadProgress = [&](TCustomSpreadSheetFile&, std::int64_t, std::int64_t) { ++progressEvents; };
+  reader_.OnLoadProgress = [&](ReaderBase&, std::int64_t, std::int64_t) { ++progressEvents; };
   page_.Attach(reader_);
   FileStream stream(path);
   reader_.ReadContent(stream);
@@ -188,7 +188,7 @@ TEST_F(ReaderTest, OnDemandReadsOnlyHeaderAndDefinitionsAndLeavesRecordsToTheOwn
   EXPECT_TRUE(reader_.ReadRecord(4, 1)) << "state byte 7 is a normal record";
   EXPECT_EQ(progressEvents, 5);
   EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{0, 4}));
-  EXPECT_EQ(States(), (std::vector<TVxIRowStatus>{kNormal, kNormal}));
+  EXPECT_EQ(States(), (std::vector<RowState>{kNormal, kNormal}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -245,9 +245,9 @@ TEST_F(ReaderTest, OldHeaderWithNextEndingRecordOneHasNoRecordsButItsRecordsAreR
   std::vector<std::int64_t> totals;
   reader_.OnDemand = false;
   page_.Attach(reader_);
-  reader_.OnDimensions = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t, std::int32_t lastRow, std::int32_t,
+  reader_.OnDimensions = [&](ReaderBase&, std::int32_t, std::int32_t, std::int32_t lastRow, std::int32_t,
                              std::int32_t) { dimensionsLastRow = lastRow; };
-  reader_.OnLoadProgress = [&](TCustomSpreadSheetFile&, std::int64_t, std::int64_t total) { totals.push_back(total); };
+  reader_.OnLoadProgress = [&](ReaderBase&, std::int64_t, std::int64_t total) { totals.push_back(total); };
   FileStream stream(path);
   reader_.ReadContent(stream);
   EXPECT_EQ(reader_.GetHeader().RecordCount, 0);
@@ -282,7 +282,7 @@ TEST_P(StringDataSize, OldTablesComputeItCurrentOnesKeepTheStoredOne) {
   std::vector<std::int32_t> widths;
   reader_.OnDemand = false;
   page_.Attach(reader_);
-  reader_.OnColumnWidth = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t, std::int32_t width) {
+  reader_.OnColumnWidth = [&](ReaderBase&, std::int32_t, std::int32_t, std::int32_t width) {
     widths.push_back(width);
   };
   FileStream stream(path);
@@ -323,7 +323,7 @@ TEST_P(BlobSubtypes, OldTablesKeepOnlyPlainMemoAndGraphicBlobs) {
   FileStream stream(path);
   reader_.ReadContent(stream);
   std::vector<int> subtypes;
-  for (const TDBISAMFieldDef& def : reader_.FieldDefs()) subtypes.push_back(def.SubType);
+  for (const FieldDefinition& def : reader_.FieldDefs()) subtypes.push_back(def.SubType);
   EXPECT_EQ(subtypes, c.expected);
 }
 
@@ -425,21 +425,21 @@ class BlobReferences : public ReaderTest {
 TEST_F(BlobReferences, NegativeReferenceReadsTheSameBlobAndZeroIsNull) {
   Open(path_);
   ASSERT_EQ(page_.Rows.Count(), 3);
-  const std::optional<TVxICell> fifth = page_.Rows.GetCell(0, 0);
+  const std::optional<Cell> fifth = page_.Rows.GetCell(0, 0);
   ASSERT_TRUE(fifth.has_value());
   EXPECT_EQ(fifth->Value, Variant::String("blob 5"));
-  EXPECT_EQ(fifth->CellType, TVxICellType::ictMemo);
+  EXPECT_EQ(fifth->CellType, CellKind::Memo);
   EXPECT_FALSE(page_.Rows.HasCell(0, 1));
   EXPECT_EQ(page_.GetValue(0, 2), Variant::String("blob 3"));
 }
 
 TEST_F(BlobReferences, WithoutBlobParsingTheReferenceItselfIsDelivered) {
-  reader_.ParseItems = {TVxIParseItem::ipiText};
+  reader_.ParseItems = {ParsePart::Text};
   Open(path_);
-  const std::optional<TVxICell> fifth = page_.Rows.GetCell(0, 0);
+  const std::optional<Cell> fifth = page_.Rows.GetCell(0, 0);
   ASSERT_TRUE(fifth.has_value());
   EXPECT_EQ(fifth->Value, Variant::Integer(5));
-  EXPECT_EQ(fifth->CellType, TVxICellType::ictInteger);
+  EXPECT_EQ(fifth->CellType, CellKind::Integer);
   EXPECT_FALSE(page_.Rows.HasCell(0, 1));
   EXPECT_EQ(page_.GetValue(0, 2), Variant::Integer(3));
 }
@@ -475,10 +475,10 @@ TEST_F(ReaderTest, TableBehindABdocPrefixLoadsFromTheStream) {
 TEST_F(ReaderTest, LoadFromFileStoresEverythingInSheetZero) {
   const std::string path = WriteStatesTable(dir_);
   reader_.OnDemand = false;
-  reader_.LoadRowStatutes = TVxIRowStatuses::All();
+  reader_.LoadRowStatutes = RowStates::All();
   reader_.LoadFromFile(path);
-  TSpreadSheet& sheet = reader_.Sheets.Sheet(0);
-  ASSERT_NE(dynamic_cast<TVxDBISAMTable*>(&sheet), nullptr);
+  SheetData& sheet = reader_.Sheets.Sheet(0);
+  ASSERT_NE(dynamic_cast<TableSheet*>(&sheet), nullptr);
   EXPECT_EQ(sheet.Caption, "states.dat");
   EXPECT_EQ(sheet.ColWidths, (std::vector<std::int32_t>{4, 11}));
   EXPECT_FALSE(sheet.Cells.Tracking) << "all three states chosen: counts come from the header";
@@ -487,12 +487,12 @@ TEST_F(ReaderTest, LoadFromFileStoresEverythingInSheetZero) {
   EXPECT_EQ(sheet.Cells.Count(), 7);
   EXPECT_EQ(sheet.Cells.GetCellValue(1, 6).AsString(), "r6");
   EXPECT_EQ(sheet.Cells.Row(2).Status, kError);
-  EXPECT_EQ(static_cast<TVxDBISAMTable&>(sheet).FieldDefs.size(), 2u);
-  EXPECT_EQ(static_cast<TVxDBISAMTable&>(sheet).Header.RecordCount, 7);
+  EXPECT_EQ(static_cast<TableSheet&>(sheet).FieldDefs.size(), 2u);
+  EXPECT_EQ(static_cast<TableSheet&>(sheet).Header.RecordCount, 7);
 
   reader_.LoadRowStatutes = {kNormal};
   reader_.LoadFromFile(path);
-  TSpreadSheet& again = reader_.Sheets.Sheet(0);
+  SheetData& again = reader_.Sheets.Sheet(0);
   EXPECT_TRUE(again.Cells.Tracking);
   EXPECT_EQ(again.Cells.RowCount, 3);
   EXPECT_EQ(again.Cells.GetCellValue(0, 1).AsInteger(), 4);
@@ -540,7 +540,7 @@ TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
   const std::string path = WriteEncryptedTable(dir_, c.versionCode);
   reader_.OnDemand = false;
   std::vector<std::string> offered;  // what the reader hands the owner each time
-  reader_.OnPassword = [&](TCustomSpreadSheetFile&, std::string& password, bool& proceed) {
+  reader_.OnPassword = [&](ReaderBase&, std::string& password, bool& proceed) {
     offered.push_back(password);
     if (offered.size() > c.answers.size()) {
       proceed = false;
@@ -550,12 +550,12 @@ TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
   };
   std::int32_t definitionsRead = 0;
   if (!c.opens) {
-    reader_.OnColumnWidth = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t, std::int32_t) { ++definitionsRead; };
+    reader_.OnColumnWidth = [&](ReaderBase&, std::int32_t, std::int32_t, std::int32_t) { ++definitionsRead; };
     FileStream stream(path);
     try {
       reader_.ReadContent(stream);
       FAIL() << "the table opened";
-    } catch (const EVxICryptException& e) {
+    } catch (const PasswordError& e) {
       EXPECT_STREQ(e.what(), kNoPassword);
     }
     EXPECT_EQ(offered.size(), c.answers.size() + 1);
@@ -597,7 +597,7 @@ TEST_F(ReaderTest, EncryptedTableWithoutPasswordHandlerIsRefused) {
   try {
     reader_.ReadContent(stream);
     FAIL() << "the table opened";
-  } catch (const EVxICryptException& e) {
+  } catch (const PasswordError& e) {
     EXPECT_STREQ(e.what(), kNoPassword);
   }
 }
@@ -610,7 +610,7 @@ TEST_F(ReaderTest, BadSignatureFailsBeforeAnyPasswordIsAsked) {
   spec.fields = {Field("Name", fx::type::kString, 9)};
   fx::TableWriter(path, spec).Finish();
   std::int32_t asked = 0;
-  reader_.OnPassword = [&](TCustomSpreadSheetFile&, std::string& password, bool&) {
+  reader_.OnPassword = [&](ReaderBase&, std::string& password, bool&) {
     ++asked;
     password = "Secret1";
   };
@@ -618,7 +618,7 @@ TEST_F(ReaderTest, BadSignatureFailsBeforeAnyPasswordIsAsked) {
   try {
     reader_.ReadContent(stream);
     FAIL() << "the table opened";
-  } catch (const EVxIInvalidSignatureException& e) {
+  } catch (const SignatureError& e) {
     EXPECT_STREQ(e.what(), kBadSignature);
   }
   EXPECT_EQ(asked, 0);
@@ -660,18 +660,18 @@ std::string WriteTableEndingInNullRecords(const ScratchDir& dir) {
 
 TEST_F(ReaderTest, TrailingRecordsWithEveryFieldNullAreRows) {
   reader_.OnDemand = false;
-  reader_.LoadRowStatutes = TVxIRowStatuses::All();
+  reader_.LoadRowStatutes = RowStates::All();
   Open(WriteTableEndingInNullRecords(dir_));
   ASSERT_EQ(page_.Rows.Count(), 3);
   EXPECT_EQ(page_.Rows.RowCount, 3);
-  EXPECT_EQ(States(), (std::vector<TVxIRowStatus>{kNormal, kDeleted, kNormal}));
+  EXPECT_EQ(States(), (std::vector<RowState>{kNormal, kDeleted, kNormal}));
   EXPECT_TRUE(page_.GetValue(0, 2).IsNullOrEmpty());
   EXPECT_EQ(reader_.Sheets.Sheet(0).Cells.Count(), 0) << "the reader's own sheet stays free of rows";
 }
 
 TEST(SelfStoringReader, TrailingRecordsWithEveryFieldNullAreRows) {
   ScratchDir dir;
-  TDBISAM reader;
+  TableReader reader;
   reader.OnDemand = false;
   reader.LoadFromFile(WriteTableEndingInNullRecords(dir));
   EXPECT_EQ(reader.Sheets.Sheet(0).Cells.Count(), 2) << "normal records only, by default";

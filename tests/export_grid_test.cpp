@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "export/connect_to_host.h"
-#include "export/custom_data_export.h"
+#include "export/format_writer.h"
 #include "export/export_grid.h"
 #include "tests/export_writer_support.h"
 
@@ -26,18 +26,18 @@ namespace fx = tessaly::fixture;
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 
-char AlignmentLetter(TAlignment alignment) {
+char AlignmentLetter(CellAlignment alignment) {
   switch (alignment) {
-    case TAlignment::Left: return 'L';
-    case TAlignment::Right: return 'R';
-    case TAlignment::Centre: return 'C';
+    case CellAlignment::Left: return 'L';
+    case CellAlignment::Right: return 'R';
+    case CellAlignment::Centre: return 'C';
   }
   return '?';
 }
 
 // Records every hook call as "Hook(arguments)"; `failIn` names a hook that throws after
 // recording, `cellsToFile` makes WriteData write each value into the output file.
-class RecordingWriter : public TCustomDataExport {
+class RecordingWriter : public FormatWriter {
  public:
   mutable std::vector<std::string> calls;  // MaxColumns and MaxRows are const
   std::string failIn;
@@ -57,13 +57,13 @@ class RecordingWriter : public TCustomDataExport {
   void EndExport() override { Record("EndExport()"); }
   void CreateFileStream(const std::string& fileName) override {
     Record("CreateFileStream(" + fileName + ")");
-    TCustomDataExport::CreateFileStream(fileName);
+    FormatWriter::CreateFileStream(fileName);
   }
   void WriteFileEnd() override { Record("WriteFileEnd()"); }
   void WriteText(const std::string& text) override { Record("WriteText(" + text + ")"); }
-  void InitFont(TExportFont& font, bool setDefaults) override {
+  void InitFont(ExportFont& font, bool setDefaults) override {
     Record("InitFont(" + std::to_string(setDefaults) + ")");
-    TCustomDataExport::InitFont(font, setDefaults);
+    FormatWriter::InitFont(font, setDefaults);
   }
   std::int32_t MaxColumns() const override {
     Note("MaxColumns()");
@@ -76,19 +76,19 @@ class RecordingWriter : public TCustomDataExport {
   void WriteFileBegin() override { Record("WriteFileBegin()"); }
   void CloseFile() override {
     Record("CloseFile()");
-    TCustomDataExport::CloseFile();
+    FormatWriter::CloseFile();
   }
   void FlushRow() override { Record("FlushRow()"); }
   void BeforeClose() override { Record("BeforeClose()"); }
-  void WriteData(TCellType ct, std::int32_t row, std::int32_t column, const std::string& value,
-                 TAlignment alignment) override {
-    Record("WriteData(" + std::to_string(ct) + "," + std::to_string(row) + "," + std::to_string(column) + "," + value +
+  void WriteData(ExportCellKind ct, std::int32_t row, std::int32_t column, const std::string& value,
+                 CellAlignment alignment) override {
+    Record("WriteData(" + std::to_string(static_cast<int>(ct)) + "," + std::to_string(row) + "," + std::to_string(column) + "," + value +
            "," + AlignmentLetter(alignment) + ")");
     if (cellsToFile) Stream().Write(value + ";");
   }
   void WriteRowStart() override {
     Record("WriteRowStart()");
-    TCustomDataExport::WriteRowStart();
+    FormatWriter::WriteRowStart();
   }
   void WriteRowEnd() override { Record("WriteRowEnd()"); }
   void WriteDimensions(std::int32_t rowCount, std::int32_t columnCount) override {
@@ -98,7 +98,7 @@ class RecordingWriter : public TCustomDataExport {
     Record("WriteColumnWidth(" + std::to_string(column) + "," + std::to_string(width) + ")");
   }
 
-  using TCustomDataExport::Stream;
+  using FormatWriter::Stream;
 
  private:
   void Note(const std::string& call) const { calls.push_back(call); }
@@ -236,7 +236,7 @@ TEST_P(ExportGridRows, RowsCountsAndProgress) {
   writer.FirstRow = c.firstRow;
   writer.LastRow = c.lastRow;
   writer.maxRows = c.maxRows;
-  writer.OnValidRow = [&c](TCustomDataExport&, std::int32_t row, const std::string&, bool& accept) {
+  writer.OnValidRow = [&c](FormatWriter&, std::int32_t row, const std::string&, bool& accept) {
     accept = c.rejected.count(row) == 0;
   };
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;
@@ -282,7 +282,7 @@ TEST(ExportGrid, OffersEachRowInRangeWithWriterAndExpression) {
   writer.FirstRow = 4;
   writer.RowExpression = "Name = 'x'";
   std::vector<std::int32_t> offered;
-  writer.OnValidRow = [&](TCustomDataExport& sender, std::int32_t row, const std::string& expression, bool& accept) {
+  writer.OnValidRow = [&](FormatWriter& sender, std::int32_t row, const std::string& expression, bool& accept) {
     EXPECT_EQ(&sender, &writer);
     EXPECT_EQ(expression, "Name = 'x'");
     EXPECT_TRUE(accept);
@@ -302,12 +302,12 @@ TEST_P(ExportStringGrid, CellsAreLeftAlignedTextWithoutAsking) {
   RecordingWriter writer;
   writer.FileName = (dir / "out.bin").string();
   bool asked = false;
-  writer.OnGetCellString = [&asked](const GridModel&, std::int32_t, std::int32_t, TCellType& ct, std::string& value,
-                                    TAlignment& alignment) {
+  writer.OnGetCellString = [&asked](const GridModel&, std::int32_t, std::int32_t, ExportCellKind& ct, std::string& value,
+                                    CellAlignment& alignment) {
     asked = true;
-    ct = ctFloat;
+    ct = ExportCellKind::Float;
     value = "asked";
-    alignment = TAlignment::Right;
+    alignment = CellAlignment::Right;
   };
   ExportGrid(grid, writer);
   EXPECT_FALSE(asked);
@@ -329,17 +329,17 @@ TEST(ExportGrid, DataGridCellsComeFromOnGetCellString) {
   writer.FileName = (dir / "out.bin").string();
   writer.IncludeRecordNumber = false;
   std::vector<std::string> asked;
-  writer.OnGetCellString = [&](const GridModel& sender, std::int32_t row, std::int32_t column, TCellType& ct,
-                               std::string& value, TAlignment& alignment) {
+  writer.OnGetCellString = [&](const GridModel& sender, std::int32_t row, std::int32_t column, ExportCellKind& ct,
+                               std::string& value, CellAlignment& alignment) {
     EXPECT_EQ(&sender, &grid);
-    EXPECT_EQ(ct, ctText);
+    EXPECT_EQ(ct, ExportCellKind::Text);
     EXPECT_EQ(value, "");
-    EXPECT_EQ(alignment, TAlignment::Left);
+    EXPECT_EQ(alignment, CellAlignment::Left);
     asked.push_back(std::to_string(row) + "/" + std::to_string(column));
     value = sender.CellText(column, row, true);
     if (row > 0 && column == 2) {
-      ct = ctInteger;
-      alignment = TAlignment::Right;
+      ct = ExportCellKind::Integer;
+      alignment = CellAlignment::Right;
     }
   };
   ExportGrid(grid, writer);
@@ -429,11 +429,11 @@ TEST(ExportGrid, FileThatCannotBeCreatedGetsNoFileEnd) {
 }
 
 TEST(CustomDataExport, BaseHooks) {
-  TCustomDataExport exporter;
+  FormatWriter exporter;
   EXPECT_TRUE(exporter.IncludeRecordNumber);
   EXPECT_EQ(exporter.MaxColumns(), kNoLimit);
   EXPECT_EQ(exporter.MaxRows(), kNoLimit);
-  TExportFont font{"Courier", 12};
+  ExportFont font{"Courier", 12};
   exporter.InitFont(font, false);
   EXPECT_EQ(font.name, "Courier");
   EXPECT_EQ(font.size, 12);

@@ -447,7 +447,7 @@ TEST(FixtureTables, ThroughEveryTextWriter) {
     Settings settings;
     TableDocument document(locale);
     LoadOptions options;
-    options.states = TVxIRowStatuses::All();
+    options.states = RowStates::All();
     if (!expected["password"].is_null()) options.passwords.commandLine = expected["password"];
     const auto error = document.Load(entry.path().string(), options);
     ASSERT_FALSE(error.has_value()) << *error;

@@ -225,7 +225,7 @@ TEST_F(ReadExportSettingsFileTest, MissingOrUnreadableFileNamesIt) {
     try {
       ReadExportSettingsFile(c.file);
       ADD_FAILURE() << "no error for " << c.file;
-    } catch (const ECommandLineError& e) {
+    } catch (const CommandLineError& e) {
       EXPECT_EQ(std::string(e.what()), "Export settings file \"" + c.file.string() + c.ending);
     }
   }

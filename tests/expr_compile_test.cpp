@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "expr/exp_node.h"
-#include "expr/expr_errors.h"
-#include "expr/vxi_parser.h"
+#include "expr/expression_node.h"
+#include "expr/expression_errors.h"
+#include "expr/expression_evaluator.h"
 
 namespace tessaly {
 namespace {
 
 // The tree in prefix form: «op(left,right)», «F(a,b)», a leaf's token, «_» for no token.
-std::string Shape(const TExpNode& node) {
+std::string Shape(const ExpressionNode& node) {
   std::string out = node.Token() != nullptr ? node.Token()->Text : "_";
   if (node.ChildCount() == 0) return out;
   out += "(";
@@ -24,14 +24,14 @@ std::string Shape(const TExpNode& node) {
 }
 
 std::string Compiled(const std::string& text) {
-  const TExpProgram program(text, nullptr, '.');
+  const CompiledExpression program(text, nullptr, '.');
   return Shape(program.Root());
 }
 
 std::string CompileError(const std::string& text) {
   try {
     Compiled(text);
-  } catch (const EVxIParseException& e) {
+  } catch (const ExpressionError& e) {
     return e.what();
   }
   return "no error";
@@ -110,18 +110,18 @@ TEST(ExprCompile, BuiltInsWithManyArgumentsCompile) {
 }
 
 TEST(ExprCompile, NodeKeepsOperatorTokenAlone) {
-  const TExpProgram program("(a + b) * c", nullptr, '.');
+  const CompiledExpression program("(a + b) * c", nullptr, '.');
   EXPECT_EQ(program.Root().TokenCount(), 1u);
   EXPECT_EQ(program.Root().Token()->Text, "*");
   EXPECT_EQ(program.Root().Child(0).Parent(), &program.Root());
 }
 
 TEST(ExprCompile, ParserCompileRaisesWithoutEvaluating) {
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   parser.Text = "Foo + 1";
   EXPECT_NO_THROW(parser.Compile());
   parser.Text = "a + b)";
-  EXPECT_THROW(parser.Compile(), EVxIParseException);
+  EXPECT_THROW(parser.Compile(), ExpressionError);
 }
 
 // Hostile input ends in a clear error or a value, never in a crash.

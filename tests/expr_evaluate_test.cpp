@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "expr/exp_dates.h"
-#include "expr/exp_values.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_dates.h"
+#include "expr/expression_values.h"
+#include "expr/expression_errors.h"
 #include "expr/row_filter.h"
-#include "expr/vxi_parser.h"
+#include "expr/expression_evaluator.h"
 
 namespace tessaly {
 namespace {
@@ -63,7 +63,7 @@ Variant EvaluateWith(const std::string& text, const Locale& locale) {
   FakeFields fields;
   FieldResolver resolver(fields);
   resolver.SetRecord(1);
-  TVxIParser parser(locale);
+  ExpressionEvaluator parser(locale);
   parser.Text = text;
   parser.OnEvaluate = resolver.Handler();
   parser.Clock = [] { return kNewYearsEve1999 + 0.75; };
@@ -75,9 +75,9 @@ std::string Eval(const std::string& text, const Locale& locale = DotLocale()) {
   try {
     const Variant value = EvaluateWith(text, locale);
     return std::string(1, KindLetter(value.Kind())) + ":" + TextOf(value, locale);
-  } catch (const EVxIParseException& e) {
+  } catch (const ExpressionError& e) {
     return std::string("parse: ") + e.what();
-  } catch (const EVxIConvertException& e) {
+  } catch (const ConversionError& e) {
     return std::string("convert: ") + e.what();
   }
 }
@@ -336,9 +336,9 @@ TEST(ExprResolution, OnEvaluateReceivesTheName) {
     std::string valueIn;
     Variant firstArg;
   } seen;
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   parser.Text = "[My Field](7)";
-  parser.OnEvaluate = [&seen](TVxIParser&, const std::string& eval, const TExpArgs& args, int argCount, bool isChild,
+  parser.OnEvaluate = [&seen](ExpressionEvaluator&, const std::string& eval, const CallArguments& args, int argCount, bool isChild,
                               Variant& value, bool& done) {
     seen = {eval, argCount, isChild, value.AsString(), args[0]};
     value = Variant::Integer(5);
@@ -358,9 +358,9 @@ TEST(ExprResolution, OnEvaluateReceivesTheName) {
 }
 
 TEST(ExprResolution, ProcessBeforeEventDecidesWhoAnswersFirst) {
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   parser.Text = "PI";
-  parser.OnEvaluate = [](TVxIParser&, const std::string&, const TExpArgs&, int, bool, Variant& value, bool& done) {
+  parser.OnEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool& done) {
     value = Variant::String("event");
     done = true;
   };
@@ -372,16 +372,16 @@ TEST(ExprResolution, ProcessBeforeEventDecidesWhoAnswersFirst) {
 }
 
 TEST(ExprResolution, ValueChangedWithoutDoneIsTheResult) {
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   parser.Text = "Foo";
-  parser.OnEvaluate = [](TVxIParser&, const std::string&, const TExpArgs&, int, bool, Variant& value, bool&) {
+  parser.OnEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool&) {
     value = Variant::String("changed");
   };
   EXPECT_EQ(parser.Evaluate(), Variant::String("changed"));
 }
 
 TEST(ExprResolution, GlobalListStartsWithPi) {
-  const TVxIParserFunction* pi = GlobalParserFunctions().Find("pi");
+  const UserFunction* pi = GlobalParserFunctions().Find("pi");
   ASSERT_NE(pi, nullptr);
   EXPECT_EQ(pi->Definition(), "PI=3.14");
   EXPECT_EQ(pi->Category, "Constants");
@@ -399,7 +399,7 @@ class UserFunctions : public ::testing::Test {
     auto& list = GlobalParserFunctions();
     while (list.Count() > initial_) list.Delete(list.Count() - 1);
   }
-  TVxIParserFunction& Add(const std::string& definition) { return GlobalParserFunctions().Add(definition); }
+  UserFunction& Add(const std::string& definition) { return GlobalParserFunctions().Add(definition); }
 
   std::size_t initial_ = GlobalParserFunctions().Count();
 };
@@ -423,12 +423,12 @@ TEST_F(UserFunctions, GlobalBodiesKeepQuotedTexts) {
 }
 
 TEST_F(UserFunctions, DefinitionParts) {
-  TVxIParserFunction& f = Add("AREA(w, h) = w * h");
+  UserFunction& f = Add("AREA(w, h) = w * h");
   EXPECT_EQ(f.Name(), "AREA");
   EXPECT_EQ(f.Body(), " w * h");
   ASSERT_EQ(f.ParameterCount(), 2u);
   EXPECT_EQ(f.Parameters()[1], "h");
-  TVxIParserFunction& g = Add("NOEQUALS");
+  UserFunction& g = Add("NOEQUALS");
   EXPECT_EQ(g.Name(), "");
   EXPECT_EQ(g.Body(), "");
 }
@@ -448,9 +448,9 @@ TEST_F(UserFunctions, DefinitionErrors) {
   for (const auto& row : cases) {
     std::string message = "no error";
     try {
-      TVxIParserFunction f;
+      UserFunction f;
       f.SetDefinition(row.definition);
-    } catch (const EVxIParseException& e) {
+    } catch (const ExpressionError& e) {
       message = e.what();
     }
     EXPECT_EQ(message, row.message) << row.definition;
@@ -458,13 +458,13 @@ TEST_F(UserFunctions, DefinitionErrors) {
 }
 
 TEST_F(UserFunctions, BodyNamesFallBackToTheOwner) {
-  TVxIParserFunction& older = Add("OLDER(n) = Age > n");
+  UserFunction& older = Add("OLDER(n) = Age > n");
   EXPECT_EQ(Eval("OLDER(30)"), "convert: Could not convert \"Age\" to a number.");
 
   FakeFields fields;
   FieldResolver resolver(fields);
   resolver.SetRecord(1);
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   parser.Text = "OLDER(30)";
   parser.OnEvaluate = resolver.Handler();
   older.Owner = &parser;
@@ -473,16 +473,16 @@ TEST_F(UserFunctions, BodyNamesFallBackToTheOwner) {
 }
 
 TEST_F(UserFunctions, EndlessRecursionIsAnError) {
-  TVxIParserFunction& loop = Add("LOOP(x) = LOOP(x)");
+  UserFunction& loop = Add("LOOP(x) = LOOP(x)");
   // Without an owner the inner name is just a text.
   EXPECT_EQ(Eval("LOOP(1)"), "S:LOOP");
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   loop.Owner = &parser;
   parser.Text = "LOOP(1)";
   try {
     parser.Evaluate();
     ADD_FAILURE() << "no error";
-  } catch (const EVxIParseException& e) {
+  } catch (const ExpressionError& e) {
     EXPECT_STREQ(e.what(), "Expression is nested too deeply.");
   }
   loop.Owner = nullptr;
@@ -501,10 +501,10 @@ TEST_F(UserFunctions, BodyErrorsComeFromTheCall) {
 }
 
 TEST(ExprPrepared, EvaluatesTheKeptTreeAgain) {
-  TVxIParser parser;
+  ExpressionEvaluator parser;
   int calls = 0;
   parser.Text = "Counter + 1";
-  parser.OnEvaluate = [&calls](TVxIParser&, const std::string&, const TExpArgs&, int, bool, Variant& value,
+  parser.OnEvaluate = [&calls](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value,
                                bool& done) {
     value = Variant::Integer(++calls);
     done = true;
@@ -525,13 +525,13 @@ TEST(ExprConversions, TextIntFloatBool) {
   EXPECT_EQ(IntOf(Variant::Double(-3.5), dot), -4);
   EXPECT_EQ(IntOf(Variant::Boolean(true), dot), -1);
   EXPECT_EQ(IntOf(Variant::String("$FF"), dot), 255);
-  EXPECT_THROW(IntOf(Variant::Double(1e300), dot), EVxIConvertException);
-  EXPECT_THROW(IntOf(Variant::String("x"), dot), EVxIConvertException);
+  EXPECT_THROW(IntOf(Variant::Double(1e300), dot), ConversionError);
+  EXPECT_THROW(IntOf(Variant::String("x"), dot), ConversionError);
   EXPECT_DOUBLE_EQ(FloatOf(Variant::Currency(12345), dot), 1.2345);
   EXPECT_TRUE(BoolOf(Variant::String("tRUe"), dot));
   EXPECT_FALSE(BoolOf(Variant::String("0"), dot));
   EXPECT_FALSE(BoolOf(Variant::Null(), dot));
-  EXPECT_THROW(BoolOf(Variant::String("maybe"), dot), EVxIConvertException);
+  EXPECT_THROW(BoolOf(Variant::String("maybe"), dot), ConversionError);
   double value = 1.0;
   EXPECT_TRUE(ReadDecimal(".", value));
   EXPECT_EQ(value, 0.0);
@@ -555,8 +555,8 @@ TEST(ExprRowTest, RowMatchesAndRowFilterAgree) {
     EXPECT_TRUE(filter.Matches(0));
   }
   EXPECT_TRUE(RowMatches(fields, dot, 0, "a + b)"));
-  EXPECT_THROW(RowMatches(fields, dot, 1, "a + b)"), EVxIParseException);
-  EXPECT_THROW(RowMatches(fields, dot, 1, "Foo"), EVxIConvertException);
+  EXPECT_THROW(RowMatches(fields, dot, 1, "a + b)"), ExpressionError);
+  EXPECT_THROW(RowMatches(fields, dot, 1, "Foo"), ConversionError);
 }
 
 }  // namespace

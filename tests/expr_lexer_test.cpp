@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "expr/exp_lexer.h"
-#include "expr/expr_errors.h"
+#include "expr/lexer.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 namespace {
 
 // Tokens as «text:kind» joined by spaces.
 std::string Tokens(const std::string& text, char decimalSeparator = '.') {
-  TExpParser lexer(decimalSeparator);
+  Lexer lexer(decimalSeparator);
   lexer.SetText(text);
   lexer.ReadAll();
   std::string out;
@@ -80,7 +80,7 @@ TEST(ExprLexer, NulCharacterIsIllegalWithItsPosition) {
   try {
     Tokens(text);
     FAIL() << "no error";
-  } catch (const EVxIParseException& e) {
+  } catch (const ExpressionError& e) {
     EXPECT_STREQ(e.what(), "Parse error: illegal character \"#0\" at position 6.");
   }
 }
@@ -91,7 +91,7 @@ TEST(ExprLexer, NulInsideQuotesIsText) {
 }
 
 TEST(ExprLexer, FirstRestartsTheTokens) {
-  TExpParser lexer;
+  Lexer lexer;
   lexer.SetText("  a + b  ");
   EXPECT_EQ(lexer.Text(), "a + b");
   lexer.ReadAll();

@@ -49,19 +49,19 @@ struct DecodeCase {
   std::uint8_t typeCode;
   std::string bytes;
   Variant expected;
-  TVxICellType cellType;
-  TCellAlignment alignment;
+  CellKind cellType;
+  CellAlignment alignment;
 };
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.label; }
 
-constexpr auto L = TCellAlignment::Left;
-constexpr auto R = TCellAlignment::Right;
-constexpr auto kString = TVxICellType::ictString;
-constexpr auto kEmpty = TVxICellType::ictEmpty;
-constexpr auto kDateTime = TVxICellType::ictDateTime;
-constexpr auto kInteger = TVxICellType::ictInteger;
-constexpr auto kDecimal = TVxICellType::ictDecimal;
-constexpr auto kBoolean = TVxICellType::ictBoolean;
+constexpr auto L = CellAlignment::Left;
+constexpr auto R = CellAlignment::Right;
+constexpr auto kString = CellKind::String;
+constexpr auto kEmpty = CellKind::Empty;
+constexpr auto kDateTime = CellKind::DateTime;
+constexpr auto kInteger = CellKind::Integer;
+constexpr auto kDecimal = CellKind::Decimal;
+constexpr auto kBoolean = CellKind::Boolean;
 
 std::string Str(const char* bytes, std::size_t n) { return std::string(bytes, n); }
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
-#include "reader/exceptions.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
+#include "reader/reader_errors.h"
 #include "tests/support/expected_values.h"
 #include "tests/support/fixture_paths.h"
 
@@ -24,8 +24,8 @@ const char* const kTables[] = {"alltypes", "numbers", "latin7", "empty", "noblob
 
 struct LoadedTable {
   json expected;
-  std::unique_ptr<TDBISAM> reader = std::make_unique<TDBISAM>();
-  TDBPage page;
+  std::unique_ptr<TableReader> reader = std::make_unique<TableReader>();
+  RecordWindow page;
 };
 
 class FixtureTable : public ::testing::TestWithParam<const char*> {
@@ -41,12 +41,12 @@ class FixtureTable : public ::testing::TestWithParam<const char*> {
 
   // Loads every record whatever its state, the way the viewer does with all states chosen.
   void Load() {
-    TDBISAM& reader = *table_.reader;
+    TableReader& reader = *table_.reader;
     reader.OnDemand = false;
-    reader.LoadRowStatutes = TVxIRowStatuses::All();
+    reader.LoadRowStatutes = RowStates::All();
     reader.FileName = DataPath();
     const json& password = table_.expected["password"];
-    reader.OnPassword = [&password, asked = 0](TCustomSpreadSheetFile&, std::string& text, bool& proceed) mutable {
+    reader.OnPassword = [&password, asked = 0](ReaderBase&, std::string& text, bool& proceed) mutable {
       if (password.is_null() || asked++ > 0) {
         proceed = false;
         return;
@@ -63,6 +63,11 @@ class FixtureTable : public ::testing::TestWithParam<const char*> {
   LoadedTable table_;
 };
 
+// The fixtures name the error a table must raise by the class names of the program that
+// wrote them.
+constexpr const char* kFixtureSignatureErrorClass = "EVxIInvalidSignatureException";
+constexpr const char* kFixturePasswordErrorClass = "EVxICryptException";
+
 TEST_P(FixtureTable, OpensOrFailsAsExpected) {
   const json& error = table_.expected["error"];
   if (error.is_null()) {
@@ -72,11 +77,11 @@ TEST_P(FixtureTable, OpensOrFailsAsExpected) {
   try {
     Load();
     FAIL() << "expected " << error["class"];
-  } catch (const EVxIInvalidSignatureException& e) {
-    EXPECT_EQ(error["class"], "EVxIInvalidSignatureException");
+  } catch (const SignatureError& e) {
+    EXPECT_EQ(error["class"], kFixtureSignatureErrorClass);
     EXPECT_EQ(error["message"], e.what());
-  } catch (const EVxICryptException& e) {
-    EXPECT_EQ(error["class"], "EVxICryptException");
+  } catch (const PasswordError& e) {
+    EXPECT_EQ(error["class"], kFixturePasswordErrorClass);
     EXPECT_EQ(error["message"], e.what());
   }
 }
@@ -84,7 +89,7 @@ TEST_P(FixtureTable, OpensOrFailsAsExpected) {
 TEST_P(FixtureTable, HeaderDecodes) {
   if (!table_.expected["error"].is_null()) GTEST_SKIP() << "opening fails by design";
   Load();
-  const TDBISAMHeader h = table_.reader->GetHeader();
+  const TableHeader h = table_.reader->GetHeader();
   const json& x = table_.expected["header"];
   EXPECT_EQ(table_.reader->VersionText(), table_.expected["version_text"]);
   EXPECT_EQ(h.Version, x["version"]);
@@ -116,7 +121,7 @@ TEST_P(FixtureTable, FieldDefinitionsDecode) {
   ASSERT_EQ(table_.reader->FieldDefs().size(), fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     SCOPED_TRACE("field " + std::to_string(i));
-    const TDBISAMFieldDef& d = table_.reader->FieldDefs()[i];
+    const FieldDefinition& d = table_.reader->FieldDefs()[i];
     const json& x = fields[i];
     EXPECT_EQ(d.Name, Latin1(x["name"]));
     EXPECT_EQ(d.Description, Latin1(x["description"]));
@@ -139,7 +144,7 @@ TEST_P(FixtureTable, EveryRecordDecodes) {
   if (!table_.expected["error"].is_null()) GTEST_SKIP() << "opening fails by design";
   Load();
   const json& records = table_.expected["records"];
-  const TSpreadSheetCells& rows = table_.page.Rows;
+  const RowStore& rows = table_.page.Rows;
   ASSERT_EQ(rows.Count(), static_cast<std::int32_t>(records.size()));
   const auto& defs = table_.reader->FieldDefs();
   for (std::size_t r = 0; r < records.size(); ++r) {

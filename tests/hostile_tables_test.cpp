@@ -16,9 +16,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
-#include "reader/exceptions.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
+#include "reader/reader_errors.h"
 #include "reader/stream.h"
 
 // Largest single allocation made through operator new while a test watches, so a test can
@@ -174,17 +174,17 @@ std::string Deflated(const std::string& text) {
 // Loading
 
 struct Outcome {
-  std::optional<std::string> error;  // message of the EVxIFileException, when one was raised
+  std::optional<std::string> error;  // message of the TableFileError, when one was raised
   std::int32_t rows = 0;
-  std::optional<TVxICell> firstCell;   // column `column` of row 0
-  std::optional<TVxICell> secondCell;  // column `column` + 1 of row 0
+  std::optional<Cell> firstCell;   // column `column` of row 0
+  std::optional<Cell> secondCell;  // column `column` + 1 of row 0
 };
 
 Outcome Load(const std::string& dat, const std::optional<std::string>& blb, std::int32_t column = 0) {
-  TDBISAM reader;
-  TDBPage page;
+  TableReader reader;
+  RecordWindow page;
   reader.OnDemand = false;
-  reader.LoadRowStatutes = TVxIRowStatuses::All();
+  reader.LoadRowStatutes = RowStates::All();
   reader.FileName = "hostile.dat";
   if (blb) reader.SetBlobStream(std::make_unique<MemoryStream>(*blb, "hostile.blb"));
   page.Attach(reader);
@@ -192,7 +192,7 @@ Outcome Load(const std::string& dat, const std::optional<std::string>& blb, std:
   MemoryStream stream(dat, "hostile.dat");
   try {
     reader.ReadContent(stream);
-  } catch (const EVxIFileException& e) {
+  } catch (const TableFileError& e) {
     outcome.error = e.what();
   }
   outcome.rows = page.Rows.Count();
@@ -327,7 +327,7 @@ TEST_P(BlobChain, EndsWithADefinedValue) {
     return;
   }
   ASSERT_TRUE(outcome.firstCell.has_value()) << "the blob was read as Null";
-  EXPECT_EQ(outcome.firstCell->CellType, TVxICellType::ictMemo);
+  EXPECT_EQ(outcome.firstCell->CellType, CellKind::Memo);
   EXPECT_EQ(outcome.firstCell->Value, Variant::String(*c.memo));
 }
 
@@ -409,8 +409,8 @@ TEST_P(TruncatedRecord, MissingBytesReadAsZeros) {
   const TruncationCase& c = GetParam();
   const std::string dat = CurrentTable({{"First", 6, 4, 1}, {"Second", 6, 4, 6}}, 11) +
                           IntegerRecord(1, 2) + IntegerRecord(0x11223344, 0x55667788).substr(0, c.lastRecordBytes);
-  TDBISAM reader;
-  TDBPage page;
+  TableReader reader;
+  RecordWindow page;
   reader.OnDemand = false;
   page.Attach(reader);
   MemoryStream stream(dat, "hostile.dat");
@@ -453,18 +453,18 @@ std::string SoundBlobs() {
 
 // Loads and accepts any of the reader's own errors; anything else fails the test.
 void LoadExpectingNoCrash(const std::string& dat, const std::string& blb, const std::string& what) {
-  TDBISAM reader;
-  TDBPage page;
+  TableReader reader;
+  RecordWindow page;
   reader.OnDemand = false;
-  reader.LoadRowStatutes = TVxIRowStatuses::All();
+  reader.LoadRowStatutes = RowStates::All();
   reader.SetBlobStream(std::make_unique<MemoryStream>(blb, "hostile.blb"));
   page.Attach(reader);
   MemoryStream stream(dat, "hostile.dat");
   try {
     reader.ReadContent(stream);
-  } catch (const EVxIFileException&) {
-  } catch (const EVxICryptException&) {
-  } catch (const EVxIInvalidSignatureException&) {
+  } catch (const TableFileError&) {
+  } catch (const PasswordError&) {
+  } catch (const SignatureError&) {
   } catch (const std::exception& e) {
     ADD_FAILURE() << what << ": unexpected " << typeid(e).name() << ": " << e.what();
   }
@@ -476,8 +476,8 @@ void LoadExpectingNoCrash(const std::string& dat, const std::string& blb, const 
 
 TEST(DamagedTable, SoundTableLoads) {
   const Outcome outcome = [] {
-    TDBISAM reader;
-    TDBPage page;
+    TableReader reader;
+    RecordWindow page;
     reader.OnDemand = false;
     reader.SetBlobStream(std::make_unique<MemoryStream>(SoundBlobs(), "hostile.blb"));
     page.Attach(reader);

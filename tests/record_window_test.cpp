@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "export/buffered_file_stream.h"
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
-#include "reader/exceptions.h"
+#include "export/buffered_file_writer.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
+#include "reader/reader_errors.h"
 #include "reader/recover_deleted.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
@@ -40,7 +40,7 @@ fx::FieldSpec Field(std::string name, int typeCode, unsigned size = 0) {
 // ---------------------------------------------------------------------------------------
 // Record window
 
-class RecordWindow : public ::testing::Test {
+class RecordWindowTest : public ::testing::Test {
  protected:
   // Three records: a normal one, a deleted one and one with a Null name.
   void SetUp() override {
@@ -54,7 +54,7 @@ class RecordWindow : public ::testing::Test {
     writer.AppendRecord({std::int64_t{3}, fx::NullValue(), fx::NullValue()});
     writer.Finish();
   }
-  void Load(TVxIRowStatuses states) {
+  void Load(RowStates states) {
     reader_.OnDemand = false;
     reader_.LoadRowStatutes = states;
     page_.Reset();
@@ -65,11 +65,11 @@ class RecordWindow : public ::testing::Test {
 
   ScratchDir dir_;
   std::string path_;
-  TDBISAM reader_;
-  TDBPage page_;
+  TableReader reader_;
+  RecordWindow page_;
 };
 
-TEST_F(RecordWindow, WithoutAReaderThereAreNoFields) {
+TEST_F(RecordWindowTest, WithoutAReaderThereAreNoFields) {
   EXPECT_EQ(page_.RecordCount(), 0);
   EXPECT_EQ(page_.FieldCount(), 0);
   EXPECT_EQ(page_.FieldName(0), "");
@@ -78,8 +78,8 @@ TEST_F(RecordWindow, WithoutAReaderThereAreNoFields) {
   EXPECT_EQ(page_.GetValue(0, 0).Kind(), VariantKind::Null);
 }
 
-TEST_F(RecordWindow, HoldsTheDeliveredRowsAndAnswersFieldQuestions) {
-  Load(TVxIRowStatuses::All());
+TEST_F(RecordWindowTest, HoldsTheDeliveredRowsAndAnswersFieldQuestions) {
+  Load(RowStates::All());
   EXPECT_EQ(page_.Reader, &reader_);
   EXPECT_EQ(page_.RecordCount(), 3);
   EXPECT_EQ(page_.FieldCount(), 3);
@@ -95,12 +95,12 @@ TEST_F(RecordWindow, HoldsTheDeliveredRowsAndAnswersFieldQuestions) {
   EXPECT_EQ(page_.GetValue(2, 0), Variant::DateTime(1));
   EXPECT_EQ(page_.GetValue(1, 2).Kind(), VariantKind::Null) << "a Null field leaves no cell";
   EXPECT_EQ(page_.GetValue(0, 2), Variant::Integer(3));
-  EXPECT_EQ(page_.Rows.Row(1).Status, TVxIRowStatus::rsDeleted);
-  EXPECT_EQ(page_.Rows.Row(0).Status, TVxIRowStatus::rsNormal);
-  const std::optional<TVxICell> id = page_.Rows.GetCell(0, 0);
+  EXPECT_EQ(page_.Rows.Row(1).Status, RowState::Deleted);
+  EXPECT_EQ(page_.Rows.Row(0).Status, RowState::Normal);
+  const std::optional<Cell> id = page_.Rows.GetCell(0, 0);
   ASSERT_TRUE(id.has_value());
-  EXPECT_EQ(id->Alignment, TCellAlignment::Right);
-  EXPECT_EQ(id->CellType, TVxICellType::ictInteger);
+  EXPECT_EQ(id->Alignment, CellAlignment::Right);
+  EXPECT_EQ(id->CellType, CellKind::Integer);
 
   page_.Reset();
   EXPECT_EQ(page_.Rows.Count(), 0);
@@ -108,24 +108,24 @@ TEST_F(RecordWindow, HoldsTheDeliveredRowsAndAnswersFieldQuestions) {
   EXPECT_EQ(page_.Rows.RowCount, 0);
 }
 
-TEST_F(RecordWindow, OnlyDeletedRecordsChosenGivesOneRowNumberedZero) {
-  Load({TVxIRowStatus::rsDeleted});
+TEST_F(RecordWindowTest, OnlyDeletedRecordsChosenGivesOneRowNumberedZero) {
+  Load({RowState::Deleted});
   ASSERT_EQ(page_.Rows.Count(), 1);
   EXPECT_EQ(page_.GetValue(0, 0), Variant::Integer(2));
-  EXPECT_EQ(page_.Rows.Row(0).Status, TVxIRowStatus::rsDeleted);
+  EXPECT_EQ(page_.Rows.Row(0).Status, RowState::Deleted);
 }
 
-TEST_F(RecordWindow, StoreCellIgnoresWhatCannotBeACell) {
-  page_.StoreCell(0, -1, 0, Variant::Integer(1), TCellAlignment::Left, TVxICellType::ictInteger);
-  page_.StoreCell(0, 0, 0, Variant::Null(), TCellAlignment::Left, TVxICellType::ictEmpty);
-  page_.StoreCell(-4, 0, 0, Variant::Integer(1), TCellAlignment::Left, TVxICellType::ictInteger);
+TEST_F(RecordWindowTest, StoreCellIgnoresWhatCannotBeACell) {
+  page_.StoreCell(0, -1, 0, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
+  page_.StoreCell(0, 0, 0, Variant::Null(), CellAlignment::Left, CellKind::Empty);
+  page_.StoreCell(-4, 0, 0, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
   EXPECT_EQ(page_.Rows.Count(), 0);
-  page_.StoreCell(2, 1, 5, Variant::String("x"), TCellAlignment::Centre, TVxICellType::ictMemo);
-  const std::optional<TVxICell> cell = page_.Rows.GetCell(1, 2);
+  page_.StoreCell(2, 1, 5, Variant::String("x"), CellAlignment::Centre, CellKind::Memo);
+  const std::optional<Cell> cell = page_.Rows.GetCell(1, 2);
   ASSERT_TRUE(cell.has_value());
   EXPECT_EQ(cell->FormatIndex, 5);
-  EXPECT_EQ(cell->Alignment, TCellAlignment::Centre);
-  EXPECT_EQ(cell->CellType, TVxICellType::ictMemo);
+  EXPECT_EQ(cell->Alignment, CellAlignment::Centre);
+  EXPECT_EQ(cell->CellType, CellKind::Memo);
 }
 
 // What the progress view was told, in order.
@@ -140,7 +140,7 @@ class RecordingProgress : public ProgressView {
 };
 
 TEST(RecordWindowProgress, ShowsUpdatesAndHidesOnlyInThatOrder) {
-  TDBPage page;
+  RecordWindow page;
   RecordingProgress view;
   page.SetProgressView(&view);
   page.UpdateProgress("early", 1, 2);  // nothing shown yet
@@ -195,7 +195,7 @@ std::uintmax_t SizeOnDisk(const fs::path& path) { return fs::file_size(path); }
 TEST(BufferedFileStream, LongLineGoesStraightToTheFileAndAShortOneIsBuffered) {
   ScratchDir dir;
   const fs::path path = dir / "out.txt";
-  TBufferedFileStream out(path.string());
+  BufferedFileWriter out(path.string());
   const std::string longLine(40000, 'L');
   out.WriteLine(longLine);
   EXPECT_EQ(out.Buffered(), 0u);
@@ -216,7 +216,7 @@ struct FillStep {
 TEST(BufferedFileStream, FlushesOnlyWhenTheNextLineWouldFillTheBuffer) {
   ScratchDir dir;
   const fs::path path = dir / "out.txt";
-  TBufferedFileStream out(path.string());
+  BufferedFileWriter out(path.string());
   const FillStep steps[] = {
       {32764, 0, 32766},      // 32766 bytes: still below the capacity of 32768
       {0, 32766, 2},          // 32766 + 2 reaches the capacity: flushed first, then buffered
@@ -240,7 +240,7 @@ TEST(BufferedFileStream, EveryLineEndsWithCrLfAndDestroyingFlushes) {
   ScratchDir dir;
   const fs::path path = dir / "out.txt";
   {
-    TBufferedFileStream out(path.string());
+    BufferedFileWriter out(path.string());
     out.WriteLine("first");
     out.WriteLine("");
     out.WriteLine("has\nnewline");
@@ -250,14 +250,14 @@ TEST(BufferedFileStream, EveryLineEndsWithCrLfAndDestroyingFlushes) {
 
 TEST(BufferedFileStream, UnwritableTargetsAreReported) {
   try {
-    TBufferedFileStream out("/nonexistent-dir/out.txt");
+    BufferedFileWriter out("/nonexistent-dir/out.txt");
     FAIL() << "a file in a missing folder was created";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent-dir/out.txt"), std::string::npos) << e.what();
   }
 
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
-  TBufferedFileStream full("/dev/full");
+  BufferedFileWriter full("/dev/full");
   full.WriteLine("buffered, so no error yet");
   try {
     full.Close();
@@ -268,7 +268,7 @@ TEST(BufferedFileStream, UnwritableTargetsAreReported) {
   EXPECT_NO_THROW(full.Close()) << "closing twice";
   EXPECT_THROW(full.WriteLine("after close"), std::runtime_error);
 
-  TBufferedFileStream direct("/dev/full");
+  BufferedFileWriter direct("/dev/full");
   EXPECT_THROW(direct.WriteLine(std::string(40000, 'x')), std::runtime_error) << "a direct write failed silently";
 }
 
@@ -353,8 +353,8 @@ TEST_P(RecoverStates, EveryNonZeroStateBecomesZeroAndNothingElseChanges) {
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"table.blb", "table.dat"})) << "a temporary file was left";
 
   // The recovered table reads every record as a normal one.
-  TDBISAM reader;
-  TDBPage page;
+  TableReader reader;
+  RecordWindow page;
   reader.OnDemand = false;
   page.Attach(reader);
   FileStream stream(path.string());
@@ -420,7 +420,7 @@ TEST_P(RecoverRefused, FilesThatAreNotPlainTablesAreRefusedUntouched) {
   try {
     RecoverDeletedRecords(path.string(), [](const std::string&) { return true; });
     FAIL() << "the file was accepted";
-  } catch (const EVxIFileException& e) {
+  } catch (const TableFileError& e) {
     EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
   }
@@ -468,7 +468,7 @@ TEST(RecoverDeletedRecords, DataFileReachedThroughASymbolicLinkIsRecoveredWhereI
 
 TEST(RecoverDeletedRecords, MissingFileIsReported) {
   ScratchDir dir;
-  EXPECT_THROW(RecoverDeletedRecords((dir / "missing.dat").string(), nullptr), EVxIFileException);
+  EXPECT_THROW(RecoverDeletedRecords((dir / "missing.dat").string(), nullptr), TableFileError);
   EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 

@@ -8,27 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "reader/exceptions.h"
+#include "reader/reader_errors.h"
 #include "reader/row_store.h"
-#include "reader/spreadsheet.h"
-#include "reader/spreadsheet_file.h"
+#include "reader/sheet_list.h"
+#include "reader/sheet_reader.h"
 #include "reader/stream.h"
 
 namespace tessaly {
 namespace {
 
-constexpr auto kLeft = TCellAlignment::Left;
+constexpr auto kLeft = CellAlignment::Left;
 
-void Put(TSpreadSheetCells& cells, std::int32_t column, std::int32_t row, const Variant& value) {
-  cells.SetCell(column, row, TVxICellType::ictString, 0, kLeft, value);
+void Put(RowStore& cells, std::int32_t column, std::int32_t row, const Variant& value) {
+  cells.SetCell(column, row, CellKind::String, 0, kLeft, value);
 }
 
 // ---------------------------------------------------------------------------------------
 // Sheet list
 
 TEST(SheetList, SheetFiveOnAnEmptyListCreatesSixNamedSheetsAndReturnsTheSixth) {
-  TSpreadSheets sheets;
-  TSpreadSheet& sixth = sheets.Sheet(5);
+  SheetList sheets;
+  SheetData& sixth = sheets.Sheet(5);
   ASSERT_EQ(sheets.Count(), 6);
   for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(sheets.Sheet(i).Caption, "Sheet" + std::to_string(i + 1));
   EXPECT_EQ(&sixth, &sheets.Sheet(5));
@@ -36,15 +36,15 @@ TEST(SheetList, SheetFiveOnAnEmptyListCreatesSixNamedSheetsAndReturnsTheSixth) {
 }
 
 TEST(SheetList, NegativeIndexMeansTheFirstSheet) {
-  TSpreadSheets sheets;
-  TSpreadSheet& first = sheets.Sheet(-3);
+  SheetList sheets;
+  SheetData& first = sheets.Sheet(-3);
   EXPECT_EQ(sheets.Count(), 1);
   EXPECT_EQ(&first, &sheets.Sheet(0));
 }
 
 TEST(SheetList, NewSheetsComeFromTheSheetClassAndDeleteRemovesOne) {
-  struct TaggedSheet : TSpreadSheet {};
-  TSpreadSheets sheets;
+  struct TaggedSheet : SheetData {};
+  SheetList sheets;
   sheets.SetSheetClass([] { return std::make_unique<TaggedSheet>(); });
   sheets.Sheet(1);
   EXPECT_NE(dynamic_cast<TaggedSheet*>(&sheets.Sheet(0)), nullptr);
@@ -107,7 +107,7 @@ TEST(ColumnLetters, LettersAndIndexesRoundTrip) {
 // Storing cells
 
 TEST(RowStore, NullAndEmptyValuesAndNegativeColumnsCreateNothing) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   Put(cells, 2, 4, Variant::Null());
   Put(cells, 2, 4, Variant());
   Put(cells, -1, 4, Variant::Integer(1));
@@ -119,7 +119,7 @@ TEST(RowStore, NullAndEmptyValuesAndNegativeColumnsCreateNothing) {
 }
 
 TEST(RowStore, CountsFollowTheHighestCellWhileTracking) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   Put(cells, 3, 1, Variant::Integer(1));
   Put(cells, 0, 5, Variant::Integer(2));
   EXPECT_EQ(cells.ColCount, 4);
@@ -132,7 +132,7 @@ TEST(RowStore, CountsFollowTheHighestCellWhileTracking) {
 }
 
 TEST(RowStore, WithoutTrackingCountsStayButCellsAreStored) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   cells.Tracking = false;
   cells.ColCount = 2;
   cells.RowCount = 3;
@@ -144,20 +144,20 @@ TEST(RowStore, WithoutTrackingCountsStayButCellsAreStored) {
 }
 
 TEST(RowStore, CellKeepsValueKindCellTypeAlignmentAndFormatIndex) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   const Variant values[] = {Variant::Integer(-7),          Variant::Unsigned(std::numeric_limits<std::uint64_t>::max()),
                             Variant::Double(-0.25),        Variant::Currency(-12345),
                             Variant::DateTime(-693594.5),  Variant::Boolean(true),
                             Variant::Boolean(false),       Variant::String(std::string("a\0b", 3)),
                             Variant::String("")};
-  const TVxICellType types[] = {TVxICellType::ictInteger, TVxICellType::ictTime,    TVxICellType::ictDecimal,
-                                TVxICellType::ictDecimal, TVxICellType::ictDateTime, TVxICellType::ictBoolean,
-                                TVxICellType::ictDate,    TVxICellType::ictMemo,    TVxICellType::ictString};
-  const TCellAlignment alignments[] = {TCellAlignment::Right, TCellAlignment::Centre, TCellAlignment::Left};
+  const CellKind types[] = {CellKind::Integer, CellKind::Time,    CellKind::Decimal,
+                                CellKind::Decimal, CellKind::DateTime, CellKind::Boolean,
+                                CellKind::Date,    CellKind::Memo,    CellKind::String};
+  const CellAlignment alignments[] = {CellAlignment::Right, CellAlignment::Centre, CellAlignment::Left};
   for (std::int32_t i = 0; i < 9; ++i)
     cells.SetCell(i, 0, types[i], i * 3, alignments[i % 3], values[i]);
   for (std::int32_t i = 0; i < 9; ++i) {
-    const std::optional<TVxICell> cell = cells.GetCell(i, 0);
+    const std::optional<Cell> cell = cells.GetCell(i, 0);
     ASSERT_TRUE(cell.has_value()) << i;
     EXPECT_EQ(cell->Value, values[i]) << i;
     EXPECT_EQ(cell->CellType, types[i]) << i;
@@ -167,26 +167,26 @@ TEST(RowStore, CellKeepsValueKindCellTypeAlignmentAndFormatIndex) {
 }
 
 TEST(RowStore, OverwritingReplacesEverythingButNullLeavesTheCell) {
-  TSpreadSheetCells cells;
-  cells.SetCell(1, 1, TVxICellType::ictString, 4, TCellAlignment::Left, Variant::String("first"));
-  cells.SetCell(1, 1, TVxICellType::ictInteger, 0, TCellAlignment::Right, Variant::Integer(5));
-  std::optional<TVxICell> cell = cells.GetCell(1, 1);
+  RowStore cells;
+  cells.SetCell(1, 1, CellKind::String, 4, CellAlignment::Left, Variant::String("first"));
+  cells.SetCell(1, 1, CellKind::Integer, 0, CellAlignment::Right, Variant::Integer(5));
+  std::optional<Cell> cell = cells.GetCell(1, 1);
   ASSERT_TRUE(cell.has_value());
   EXPECT_EQ(cell->Value, Variant::Integer(5));
-  EXPECT_EQ(cell->CellType, TVxICellType::ictInteger);
-  EXPECT_EQ(cell->Alignment, TCellAlignment::Right);
+  EXPECT_EQ(cell->CellType, CellKind::Integer);
+  EXPECT_EQ(cell->Alignment, CellAlignment::Right);
   EXPECT_EQ(cell->FormatIndex, 0) << "a stale format index survived the overwrite";
 
-  cells.SetCell(1, 1, TVxICellType::ictString, 0, kLeft, Variant::String("a much longer second text"));
+  cells.SetCell(1, 1, CellKind::String, 0, kLeft, Variant::String("a much longer second text"));
   EXPECT_EQ(cells.GetCellValue(1, 1).AsString(), "a much longer second text");
-  cells.SetCell(1, 1, TVxICellType::ictEmpty, 0, kLeft, Variant::Null());
+  cells.SetCell(1, 1, CellKind::Empty, 0, kLeft, Variant::Null());
   EXPECT_EQ(cells.GetCellValue(1, 1).AsString(), "a much longer second text");
 }
 
 TEST(RowStore, DeleteRowRemovesOneRowAndItsCells) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   for (std::int32_t r = 0; r < 3; ++r) Put(cells, 0, r, Variant::String(std::string(1, static_cast<char>('a' + r))));
-  cells.SetCell(1, 2, TVxICellType::ictInteger, 9, kLeft, Variant::Integer(2));
+  cells.SetCell(1, 2, CellKind::Integer, 9, kLeft, Variant::Integer(2));
   cells.DeleteRow(1);
   ASSERT_EQ(cells.Count(), 2);
   EXPECT_EQ(cells.GetCellValue(0, 0).AsString(), "a");
@@ -199,7 +199,7 @@ TEST(RowStore, DeleteRowRemovesOneRowAndItsCells) {
 }
 
 TEST(RowStore, RowsAddedAfterADeleteGetFreshCells) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   Put(cells, 0, 0, Variant::String("a"));
   Put(cells, 0, 1, Variant::String("b"));
   cells.DeleteRow(1);
@@ -208,10 +208,10 @@ TEST(RowStore, RowsAddedAfterADeleteGetFreshCells) {
 }
 
 TEST(RowStore, ClearForgetsRowsCellsAndCounts) {
-  TSpreadSheetCells cells;
+  RowStore cells;
   cells.LastColumn = 4;
   cells.LastRow = 8;
-  cells.SetCell(2, 3, TVxICellType::ictString, 5, kLeft, Variant::String("x"));
+  cells.SetCell(2, 3, CellKind::String, 5, kLeft, Variant::String("x"));
   cells.Clear();
   EXPECT_EQ(cells.Count(), 0);
   EXPECT_EQ(cells.ColCount, 0);
@@ -220,7 +220,7 @@ TEST(RowStore, ClearForgetsRowsCellsAndCounts) {
   EXPECT_EQ(cells.LastRow, 0);
   cells.EnsureRow(3);
   EXPECT_FALSE(cells.HasCell(2, 3));
-  cells.SetCell(2, 3, TVxICellType::ictString, 0, kLeft, Variant::String("y"));
+  cells.SetCell(2, 3, CellKind::String, 0, kLeft, Variant::String("y"));
   EXPECT_EQ(cells.GetCell(2, 3)->FormatIndex, 0);
 }
 
@@ -234,8 +234,8 @@ class SortFixture : public ::testing::Test {
   void Fill(const std::vector<std::optional<Variant>>& values) {
     for (std::size_t r = 0; r < values.size(); ++r) {
       const auto row = static_cast<std::int32_t>(r);
-      if (values[r]) cells_.SetCell(0, row, TVxICellType::ictString, 0, kLeft, *values[r]);
-      cells_.SetCell(1, row, TVxICellType::ictInteger, 0, kLeft, Variant::Integer(row));
+      if (values[r]) cells_.SetCell(0, row, CellKind::String, 0, kLeft, *values[r]);
+      cells_.SetCell(1, row, CellKind::Integer, 0, kLeft, Variant::Integer(row));
     }
   }
   std::vector<std::int64_t> RowOrder() const {
@@ -243,7 +243,7 @@ class SortFixture : public ::testing::Test {
     for (std::int32_t r = 0; r < cells_.Count(); ++r) order.push_back(cells_.GetCellValue(1, r).AsInteger());
     return order;
   }
-  TSpreadSheetCells cells_;
+  RowStore cells_;
 };
 
 using Ids = std::vector<std::int64_t>;
@@ -291,14 +291,14 @@ TEST_F(SortFixture, UnsignedSixtyFourBitValuesKeepTheirOrder) {
 
 TEST_F(SortFixture, SortByIndexRestoresCreationOrderWithStatesAndFormats) {
   Fill({Variant::String("c"), Variant::String("a"), std::nullopt, Variant::String("b")});
-  cells_.Row(1).Status = TVxIRowStatus::rsDeleted;
-  cells_.SetCell(2, 3, TVxICellType::ictString, 11, kLeft, Variant::String("fmt"));
+  cells_.Row(1).Status = RowState::Deleted;
+  cells_.SetCell(2, 3, CellKind::String, 11, kLeft, Variant::String("fmt"));
   cells_.SortByColumn(0, true);
   ASSERT_NE(RowOrder(), (Ids{0, 1, 2, 3}));
   cells_.SortByIndex();
   EXPECT_EQ(RowOrder(), (Ids{0, 1, 2, 3}));
   for (std::int32_t r = 0; r < 4; ++r) EXPECT_EQ(cells_.Row(r).Index, r);
-  EXPECT_EQ(cells_.Row(1).Status, TVxIRowStatus::rsDeleted);
+  EXPECT_EQ(cells_.Row(1).Status, RowState::Deleted);
   EXPECT_EQ(cells_.GetCell(2, 3)->FormatIndex, 11);
   EXPECT_EQ(cells_.GetCellValue(0, 0).AsString(), "c");
 }
@@ -315,19 +315,19 @@ TEST_F(SortFixture, SortingByAColumnWithoutCellsKeepsTheRows) {
 
 // Records where decoding starts and stores what a reader would deliver through the
 // self-storing handlers.
-class RecordingFile : public TSpreadSheetFile {
+class RecordingFile : public SheetReader {
  public:
   void ReadContent(Stream& stream) override {
-    TSpreadSheetFile::ReadContent(stream);
+    SheetReader::ReadContent(stream);
     startedAt = stream.Position();
     OnDimensions(*this, 0, 0, 7, 0, 5);
     OnColumnWidth(*this, 0, 2, 40);
     OnRowHeight(*this, 0, 3, 22);
     for (std::int32_t column = 0; column < 5; ++column)
-      OnCellValue(*this, 0, 1, column, 0, Variant::Integer(column), TCellAlignment::Right, TVxICellType::ictInteger);
-    OnCellValue(*this, 0, 4, 0, 0, Variant::String("late row"), kLeft, TVxICellType::ictString);
-    SetRowStatus(0, 1, TVxIRowStatus::rsError);
-    SetRowStatus(0, 50, TVxIRowStatus::rsDeleted);  // no such row: reported only
+      OnCellValue(*this, 0, 1, column, 0, Variant::Integer(column), CellAlignment::Right, CellKind::Integer);
+    OnCellValue(*this, 0, 4, 0, 0, Variant::String("late row"), kLeft, CellKind::String);
+    SetRowStatus(0, 1, RowState::Error);
+    SetRowStatus(0, 50, RowState::Deleted);  // no such row: reported only
   }
   std::optional<std::uint64_t> startedAt;
 };
@@ -365,13 +365,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SelfStoringHandlers, ReadContentKeepsWhatTheReaderDeliversInItsOwnSheets) {
   RecordingFile file;
   file.Range.LastCol = 3;
-  std::vector<std::pair<std::int32_t, TVxIRowStatus>> reported;
-  file.OnRecordStatusChanged = [&](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, TVxIRowStatus s) {
+  std::vector<std::pair<std::int32_t, RowState>> reported;
+  file.OnRecordStatusChanged = [&](ReaderBase&, std::int32_t, std::int32_t row, RowState s) {
     reported.emplace_back(row, s);
   };
   MemoryStream stream("");
   file.LoadFromStream(stream);
-  TSpreadSheet& sheet = file.Sheets.Sheet(0);
+  SheetData& sheet = file.Sheets.Sheet(0);
   EXPECT_EQ(sheet.Cells.LastRow, 7);
   EXPECT_EQ(sheet.Cells.LastColumn, 3) << "LastColumn is capped at Range.LastCol";
   ASSERT_GE(sheet.ColWidths.size(), 3u);
@@ -381,9 +381,9 @@ TEST(SelfStoringHandlers, ReadContentKeepsWhatTheReaderDeliversInItsOwnSheets) {
   for (std::int32_t column = 0; column <= 3; ++column) EXPECT_EQ(sheet.Cells.GetCellValue(column, 1).AsInteger(), column);
   EXPECT_FALSE(sheet.Cells.HasCell(4, 1)) << "a cell beyond Range.LastCol was stored";
   EXPECT_EQ(sheet.Cells.GetCellValue(0, 4).AsString(), "late row");
-  EXPECT_EQ(sheet.Cells.Row(1).Status, TVxIRowStatus::rsError);
-  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, TVxIRowStatus>>{{1, TVxIRowStatus::rsError},
-                                                                          {50, TVxIRowStatus::rsDeleted}}));
+  EXPECT_EQ(sheet.Cells.Row(1).Status, RowState::Error);
+  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, RowState>>{{1, RowState::Error},
+                                                                          {50, RowState::Deleted}}));
 }
 
 TEST(SelfStoringHandlers, RowsBeyondRangeAreDroppedAndUntrackedCountsComeFromDimensions) {
@@ -391,7 +391,7 @@ TEST(SelfStoringHandlers, RowsBeyondRangeAreDroppedAndUntrackedCountsComeFromDim
   file.Range.LastRow = 2;
   MemoryStream stream("");
   file.LoadFromStream(stream);
-  TSpreadSheet& sheet = file.Sheets.Sheet(0);
+  SheetData& sheet = file.Sheets.Sheet(0);
   EXPECT_TRUE(sheet.Cells.HasCell(0, 1));
   EXPECT_FALSE(sheet.Cells.HasCell(0, 4)) << "a row beyond Range.LastRow was stored";
 
@@ -414,7 +414,7 @@ TEST(SelfStoringHandlers, ColumnNamesAreLettersUpToColCount) {
   file.GetColumnNames(names, "b;E;F;x1");
   EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"b", 1}, {"E", 4}, {"F", -1}, {"x1", -1}}));
   EXPECT_EQ(file.ColumnIndexByName("e"), 4);
-  file.NameKind = TVxIColumnNameKind::nkFieldName;
+  file.NameKind = ColumnNaming::FieldNames;
   EXPECT_EQ(file.ColumnIndexByName("A"), -1);
   file.GetColumnNames(names);
   EXPECT_TRUE(names.empty());
@@ -425,13 +425,13 @@ TEST(LoadFromFile, BlankOrMissingNamesAreRefusedWithTheirMessages) {
   try {
     file.LoadFromFile("  ");
     FAIL() << "a blank name was accepted";
-  } catch (const EVxIFileException& e) {
+  } catch (const TableFileError& e) {
     EXPECT_STREQ(e.what(), "File is not defined.");
   }
   try {
     file.LoadFromFile("/nonexistent/table.dat");
     FAIL() << "a missing file was accepted";
-  } catch (const EVxIFileException& e) {
+  } catch (const TableFileError& e) {
     EXPECT_STREQ(e.what(), "File /nonexistent/table.dat does not exist.");
   }
   file.CheckFileExists = false;

@@ -6,7 +6,7 @@
 
 #include "model/table_document.h"
 #include "export/table_row_test.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_errors.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -98,8 +98,8 @@ TEST_F(TableRowTest, RowZeroAndEmptyExpressionPass) {
 
 TEST_F(TableRowTest, ErrorsReachTheCaller) {
   const ExportHost::RowTest test = MakeTableRowTest(document_, locale_);
-  EXPECT_THROW(test(1, "(Age > 1"), EVxIParseException);
-  EXPECT_THROW(test(1, "City > 5"), EVxIConvertException);
+  EXPECT_THROW(test(1, "(Age > 1"), ExpressionError);
+  EXPECT_THROW(test(1, "City > 5"), ConversionError);
   // The same test goes on working for other expressions.
   EXPECT_TRUE(test(1, "Age = 42"));
 }

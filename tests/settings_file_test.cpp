@@ -454,7 +454,7 @@ TEST(SettingsFile, FolderThatCannotBeCreatedIsAnError) {
   try {
     WriteSettings(Settings{}, folder / "tessaly.ini");
     FAIL() << "no error";
-  } catch (const EInOutError& error) {
+  } catch (const OutputError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to create directory \"" + folder.string() + "\"");
   }
 }
@@ -492,7 +492,7 @@ TEST(SettingsFile, FailedWriteLeavesThePreviousFile) {
     const FileSizeLimit limit(512);
     WriteSettings(settings, dir / "tessaly.ini");
     FAIL() << "no error";
-  } catch (const EInOutError& error) {
+  } catch (const OutputError& error) {
     EXPECT_EQ(std::string(error.what()).rfind("Unable to write file \"" + (dir / "tessaly.ini").string() + "\": ", 0),
               0u)
         << error.what();
@@ -508,7 +508,7 @@ TEST(SettingsFile, UnreadableFileInPlaceIsAnErrorAndStays) {
   try {
     WriteSettings(Settings{}, dir / "tessaly.ini");
     FAIL() << "no error";
-  } catch (const EInOutError& error) {
+  } catch (const OutputError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Unable to write file \"" + (dir / "tessaly.ini").string() + "\": the file there cannot be read");
   }

@@ -161,8 +161,8 @@ TEST(SqlHeader, SchemaPrefixAndHeaderComment) {
 
 // ---- Column types --------------------------------------------------------------------
 
-TDBISAMFieldDef Field(int type, int subtype = 0, int size = 0, int decimals = 0) {
-  TDBISAMFieldDef def;
+FieldDefinition Field(int type, int subtype = 0, int size = 0, int decimals = 0) {
+  FieldDefinition def;
   def.FieldType = static_cast<std::uint8_t>(type);
   def.SubType = static_cast<std::uint8_t>(subtype);
   def.Size = static_cast<std::uint16_t>(size);
@@ -172,7 +172,7 @@ TDBISAMFieldDef Field(int type, int subtype = 0, int size = 0, int decimals = 0)
 
 struct TypeCase {
   const char* label;
-  TDBISAMFieldDef field;
+  FieldDefinition field;
   SqlDialect dialect;
   const char* expected;
 };
@@ -183,45 +183,45 @@ TEST_P(ColumnTypes, TypeText) { EXPECT_EQ(SqlColumnType(GetParam().field, GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColumnTypes,
-    ::testing::Values(TypeCase{"StringSized", Field(ftString, 0, 20), SqlDialect::Sql92, "CHAR(20)"},
-                      TypeCase{"StringWithoutLength", Field(ftString, 0, 0), SqlDialect::Sql92, "CHAR"},
-                      TypeCase{"OracleString", Field(ftString, 0, 5), SqlDialect::Oracle, "VARCHAR2(5)"},
-                      TypeCase{"ShortSql92", Field(ftShortInteger), SqlDialect::Sql92, "SMALLINT"},
-                      TypeCase{"MoneyMsSql", Field(ftFloat, 21), SqlDialect::MsSql, "MONEY"},
-                      TypeCase{"MoneyPostgres", Field(ftFloat, 21), SqlDialect::PostgreSql, "NUMERIC(19,4)"},
-                      TypeCase{"MoneyMySql", Field(ftFloat, 21), SqlDialect::MySql, "DECIMAL(19,4)"},
-                      TypeCase{"FloatMySql", Field(ftFloat, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
-                      TypeCase{"FloatMsSql", Field(ftFloat), SqlDialect::MsSql, "DECIMAL(18, 8)"},
-                      TypeCase{"MemoPostgres", Field(ftBlob, 22), SqlDialect::PostgreSql, "TEXT"},
-                      TypeCase{"MemoMySql", Field(ftBlob, 22), SqlDialect::MySql, "LONGTEXT"},
-                      TypeCase{"BlobMySql", Field(ftBlob, 23), SqlDialect::MySql, "LONGBLOB"},
-                      TypeCase{"GraphicAccess", Field(ftBlob, 26), SqlDialect::MsAccess, "IMAGE"},
-                      TypeCase{"FormattedMemoSql92", Field(ftBlob, 24), SqlDialect::Sql92, "Formated MEMO"},
-                      TypeCase{"AutoIncMsSql", Field(ftInteger, 29), SqlDialect::MsSql,
+    ::testing::Values(TypeCase{"StringSized", Field(field_type::String, 0, 20), SqlDialect::Sql92, "CHAR(20)"},
+                      TypeCase{"StringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::Sql92, "CHAR"},
+                      TypeCase{"OracleString", Field(field_type::String, 0, 5), SqlDialect::Oracle, "VARCHAR2(5)"},
+                      TypeCase{"ShortSql92", Field(field_type::ShortInteger), SqlDialect::Sql92, "SMALLINT"},
+                      TypeCase{"MoneyMsSql", Field(field_type::Float, 21), SqlDialect::MsSql, "MONEY"},
+                      TypeCase{"MoneyPostgres", Field(field_type::Float, 21), SqlDialect::PostgreSql, "NUMERIC(19,4)"},
+                      TypeCase{"MoneyMySql", Field(field_type::Float, 21), SqlDialect::MySql, "DECIMAL(19,4)"},
+                      TypeCase{"FloatMySql", Field(field_type::Float, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
+                      TypeCase{"FloatMsSql", Field(field_type::Float), SqlDialect::MsSql, "DECIMAL(18, 8)"},
+                      TypeCase{"MemoPostgres", Field(field_type::Blob, 22), SqlDialect::PostgreSql, "TEXT"},
+                      TypeCase{"MemoMySql", Field(field_type::Blob, 22), SqlDialect::MySql, "LONGTEXT"},
+                      TypeCase{"BlobMySql", Field(field_type::Blob, 23), SqlDialect::MySql, "LONGBLOB"},
+                      TypeCase{"GraphicAccess", Field(field_type::Blob, 26), SqlDialect::MsAccess, "IMAGE"},
+                      TypeCase{"FormattedMemoSql92", Field(field_type::Blob, 24), SqlDialect::Sql92, "Formated MEMO"},
+                      TypeCase{"AutoIncMsSql", Field(field_type::Integer, 29), SqlDialect::MsSql,
                                "[bigint] IDENTITY(1, 1) NOT NULL"},
-                      TypeCase{"AutoIncPostgres", Field(ftInteger, 29), SqlDialect::PostgreSql, "SERIAL"},
-                      TypeCase{"TimeStampPostgres", Field(ftTimeStamp), SqlDialect::PostgreSql, "TimeStamp"},
-                      TypeCase{"BooleanMySql", Field(ftBoolean, 0, 2), SqlDialect::MySql, "TINYINT(1)"},
-                      TypeCase{"BytesSql92", Field(ftBytes, 0, 8), SqlDialect::Sql92, "BYTES"},
-                      TypeCase{"LargeIntPostgres", Field(ftLargeInteger), SqlDialect::PostgreSql, "BIGINT"},
-                      TypeCase{"UnsignedLargeMySql", Field(ftUnsignedLargeInteger), SqlDialect::MySql,
+                      TypeCase{"AutoIncPostgres", Field(field_type::Integer, 29), SqlDialect::PostgreSql, "SERIAL"},
+                      TypeCase{"TimeStampPostgres", Field(field_type::TimeStamp), SqlDialect::PostgreSql, "TimeStamp"},
+                      TypeCase{"BooleanMySql", Field(field_type::Boolean, 0, 2), SqlDialect::MySql, "TINYINT(1)"},
+                      TypeCase{"BytesSql92", Field(field_type::Bytes, 0, 8), SqlDialect::Sql92, "BYTES"},
+                      TypeCase{"LargeIntPostgres", Field(field_type::LargeInteger), SqlDialect::PostgreSql, "BIGINT"},
+                      TypeCase{"UnsignedLargeMySql", Field(field_type::UnsignedLargeInteger), SqlDialect::MySql,
                                "BIGINT UNSIGNED"},
-                      TypeCase{"UnsignedShortPostgres", Field(ftUnsignedShortInteger), SqlDialect::PostgreSql,
+                      TypeCase{"UnsignedShortPostgres", Field(field_type::UnsignedShortInteger), SqlDialect::PostgreSql,
                                "INTEGER"},
-                      TypeCase{"LargeIntDb2", Field(ftLargeInteger), SqlDialect::Db2, "INTEGER"},
+                      TypeCase{"LargeIntDb2", Field(field_type::LargeInteger), SqlDialect::Db2, "INTEGER"},
                       TypeCase{"UnknownTypeIsString", Field(16, 0, 4), SqlDialect::MySql, "VARCHAR(4)"},
                       // A full string has no zero byte and reads one character longer.
-                      TypeCase{"PostgresStringHoldsFullField", Field(ftString, 0, 4), SqlDialect::PostgreSql,
+                      TypeCase{"PostgresStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::PostgreSql,
                                "VARCHAR(5)"},
-                      TypeCase{"MySqlStringHoldsFullField", Field(ftString, 0, 4), SqlDialect::MySql, "VARCHAR(5)"},
-                      TypeCase{"PostgresStringWithoutLength", Field(ftString, 0, 0), SqlDialect::PostgreSql, "VARCHAR"},
-                      TypeCase{"MySqlStringWithoutLength", Field(ftString, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
+                      TypeCase{"MySqlStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::MySql, "VARCHAR(5)"},
+                      TypeCase{"PostgresStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::PostgreSql, "VARCHAR"},
+                      TypeCase{"MySqlStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
                       TypeCase{"MySqlUnknownTypeWithoutLength", Field(16, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
-                      TypeCase{"AccessStringWithoutLength", Field(ftString, 0, 0), SqlDialect::MsAccess, "VARCHAR"},
+                      TypeCase{"AccessStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MsAccess, "VARCHAR"},
                       // Double fields are read as their raw bytes.
-                      TypeCase{"DoublePostgres", Field(ftDouble, 0, 8), SqlDialect::PostgreSql, "BYTEA"},
-                      TypeCase{"DoubleMySql", Field(ftDouble, 0, 8), SqlDialect::MySql, "BLOB"},
-                      TypeCase{"DoubleSql92", Field(ftDouble, 0, 8), SqlDialect::Sql92, "BYTES"}),
+                      TypeCase{"DoublePostgres", Field(field_type::Double, 0, 8), SqlDialect::PostgreSql, "BYTEA"},
+                      TypeCase{"DoubleMySql", Field(field_type::Double, 0, 8), SqlDialect::MySql, "BLOB"},
+                      TypeCase{"DoubleSql92", Field(field_type::Double, 0, 8), SqlDialect::Sql92, "BYTES"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 // ---- Value literals ------------------------------------------------------------------
@@ -250,95 +250,95 @@ TEST_P(ValueLiterals, InTheDialect) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueLiterals,
     ::testing::Values(
-        LiteralCase{"EmptyIsNull", D::PostgreSql, V::Text, ftString, "", "NULL"},
-        LiteralCase{"EmptyDateIsNull", D::Oracle, V::Date, ftDate, "", "NULL"},
+        LiteralCase{"EmptyIsNull", D::PostgreSql, V::Text, field_type::String, "", "NULL"},
+        LiteralCase{"EmptyDateIsNull", D::Oracle, V::Date, field_type::Date, "", "NULL"},
         // Strings: the single quote where a double-quoted token is a name.
-        LiteralCase{"Sql92String", D::Sql92, V::Text, ftString, "it's \"x\"", "'it''s \"x\"'"},
-        LiteralCase{"OracleString", D::Oracle, V::Text, ftString, "a'b", "'a''b'"},
-        LiteralCase{"PostgresBackslashStays", D::PostgreSql, V::Text, ftString, "C:\\x", "'C:\\x'"},
-        LiteralCase{"MsSqlString", D::MsSql, V::Text, ftString, "a\"b", "'a\"b'"},
-        LiteralCase{"MySqlQualifierQuote", D::MySql, V::Text, ftString, "a\"b'c", "\"a\"\"b'c\""},
-        LiteralCase{"MySqlEscapes", D::MySql, V::Text, ftString, "a\\b\r\n\tc", "\"a\\\\b\\r\\n\\tc\""},
-        LiteralCase{"MySqlNul", D::MySql, V::Memo, ftBlob, "a\0b", "\"a\\0b\"", 3},
-        LiteralCase{"AccessQualifierQuote", D::MsAccess, V::Text, ftString, "x", "\"x\""},
-        LiteralCase{"NulDroppedElsewhere", D::PostgreSql, V::Memo, ftBlob, "a\0b", "'ab'", 3},
-        LiteralCase{"EightBitKept", D::Sql92, V::Text, ftString, "caf\xe9", "'caf\xe9'"},
+        LiteralCase{"Sql92String", D::Sql92, V::Text, field_type::String, "it's \"x\"", "'it''s \"x\"'"},
+        LiteralCase{"OracleString", D::Oracle, V::Text, field_type::String, "a'b", "'a''b'"},
+        LiteralCase{"PostgresBackslashStays", D::PostgreSql, V::Text, field_type::String, "C:\\x", "'C:\\x'"},
+        LiteralCase{"MsSqlString", D::MsSql, V::Text, field_type::String, "a\"b", "'a\"b'"},
+        LiteralCase{"MySqlQualifierQuote", D::MySql, V::Text, field_type::String, "a\"b'c", "\"a\"\"b'c\""},
+        LiteralCase{"MySqlEscapes", D::MySql, V::Text, field_type::String, "a\\b\r\n\tc", "\"a\\\\b\\r\\n\\tc\""},
+        LiteralCase{"MySqlNul", D::MySql, V::Memo, field_type::Blob, "a\0b", "\"a\\0b\"", 3},
+        LiteralCase{"AccessQualifierQuote", D::MsAccess, V::Text, field_type::String, "x", "\"x\""},
+        LiteralCase{"NulDroppedElsewhere", D::PostgreSql, V::Memo, field_type::Blob, "a\0b", "'ab'", 3},
+        LiteralCase{"EightBitKept", D::Sql92, V::Text, field_type::String, "caf\xe9", "'caf\xe9'"},
         // Numbers.
-        LiteralCase{"IntegerBare", D::PostgreSql, V::Numeric, ftInteger, "-42", "-42"},
-        LiteralCase{"FractionQuoted", D::Sql92, V::Numeric, ftFloat, "-1.5", "'-1.5'"},
-        LiteralCase{"ExponentBare", D::MySql, V::Numeric, ftFloat, "1E20", "1E20"},
-        LiteralCase{"ErrorTextQuoted", D::Oracle, V::Numeric, ftFloat, "#error#", "'#error#'"},
+        LiteralCase{"IntegerBare", D::PostgreSql, V::Numeric, field_type::Integer, "-42", "-42"},
+        LiteralCase{"FractionQuoted", D::Sql92, V::Numeric, field_type::Float, "-1.5", "'-1.5'"},
+        LiteralCase{"ExponentBare", D::MySql, V::Numeric, field_type::Float, "1E20", "1E20"},
+        LiteralCase{"ErrorTextQuoted", D::Oracle, V::Numeric, field_type::Float, "#error#", "'#error#'"},
         // The largest double's 15-digit text lies past it; My SQL's DOUBLE gets the double itself.
-        LiteralCase{"MySqlLargestDouble", D::MySql, V::Numeric, ftFloat, "1.79769313486232E308",
+        LiteralCase{"MySqlLargestDouble", D::MySql, V::Numeric, field_type::Float, "1.79769313486232E308",
                     "\"1.7976931348623157E308\""},
-        LiteralCase{"MySqlLowestDouble", D::MySql, V::Numeric, ftFloat, "-1.79769313486232E308",
+        LiteralCase{"MySqlLowestDouble", D::MySql, V::Numeric, field_type::Float, "-1.79769313486232E308",
                     "\"-1.7976931348623157E308\""},
-        LiteralCase{"MySqlLargeDoubleInRange", D::MySql, V::Numeric, ftFloat, "1.5E308", "\"1.5E308\""},
-        LiteralCase{"PostgresDecimalTakesIt", D::PostgreSql, V::Numeric, ftFloat, "1.79769313486232E308",
+        LiteralCase{"MySqlLargeDoubleInRange", D::MySql, V::Numeric, field_type::Float, "1.5E308", "\"1.5E308\""},
+        LiteralCase{"PostgresDecimalTakesIt", D::PostgreSql, V::Numeric, field_type::Float, "1.79769313486232E308",
                     "'1.79769313486232E308'"},
         // Booleans.
-        LiteralCase{"OracleTrue", D::Oracle, V::Boolean, ftBoolean, "True", "'T'"},
-        LiteralCase{"MsSqlFalse", D::MsSql, V::Boolean, ftBoolean, "False", "'F'"},
-        LiteralCase{"MySqlTrue", D::MySql, V::Boolean, ftBoolean, "True", "\"1\""},
-        LiteralCase{"FirebirdFalse", D::InterbaseFirebird, V::Boolean, ftBoolean, "False", "'0'"},
-        LiteralCase{"Db2True", D::Db2, V::Boolean, ftBoolean, "True", "'1'"},
-        LiteralCase{"PostgresKeepsText", D::PostgreSql, V::Boolean, ftBoolean, "True", "'True'"},
+        LiteralCase{"OracleTrue", D::Oracle, V::Boolean, field_type::Boolean, "True", "'T'"},
+        LiteralCase{"MsSqlFalse", D::MsSql, V::Boolean, field_type::Boolean, "False", "'F'"},
+        LiteralCase{"MySqlTrue", D::MySql, V::Boolean, field_type::Boolean, "True", "\"1\""},
+        LiteralCase{"FirebirdFalse", D::InterbaseFirebird, V::Boolean, field_type::Boolean, "False", "'0'"},
+        LiteralCase{"Db2True", D::Db2, V::Boolean, field_type::Boolean, "True", "'1'"},
+        LiteralCase{"PostgresKeepsText", D::PostgreSql, V::Boolean, field_type::Boolean, "True", "'True'"},
         // Dates (US locale texts).
-        LiteralCase{"OracleDate", D::Oracle, V::Date, ftDate, "12/31/1999", "TO_DATE('1999/12/31', 'YYYY/MM/DD')"},
-        LiteralCase{"OracleStamp", D::Oracle, V::Date, ftTimeStamp, "12/31/1999 11:59:58 PM",
+        LiteralCase{"OracleDate", D::Oracle, V::Date, field_type::Date, "12/31/1999", "TO_DATE('1999/12/31', 'YYYY/MM/DD')"},
+        LiteralCase{"OracleStamp", D::Oracle, V::Date, field_type::TimeStamp, "12/31/1999 11:59:58 PM",
                     "TO_DATE('1999/12/31 23:59:58', 'YYYY/MM/DD HH24:MI:SS')"},
-        LiteralCase{"OracleUnreadableIsZeroDate", D::Oracle, V::Date, ftDate, "soon",
+        LiteralCase{"OracleUnreadableIsZeroDate", D::Oracle, V::Date, field_type::Date, "soon",
                     "TO_DATE('1899/12/30', 'YYYY/MM/DD')"},
-        LiteralCase{"PostgresStamp", D::PostgreSql, V::Date, ftTimeStamp, "01/02/2003 04:05:06 AM",
+        LiteralCase{"PostgresStamp", D::PostgreSql, V::Date, field_type::TimeStamp, "01/02/2003 04:05:06 AM",
                     "'2003-01-02 04:05:06.000'"},
-        LiteralCase{"PostgresTime", D::PostgreSql, V::Date, ftTime, "12:30:00 PM", "'12:30:00.000'"},
-        LiteralCase{"PostgresMidnightTime", D::PostgreSql, V::Date, ftTime, "12/30/1899", "'00:00:00.000'"},
-        LiteralCase{"PostgresUnreadableIsNull", D::PostgreSql, V::Date, ftDate, "13/45/2000", "NULL"},
-        LiteralCase{"MySqlDate", D::MySql, V::Date, ftDate, "02/29/2000", "\"2000-02-29\""},
-        LiteralCase{"MySqlStamp", D::MySql, V::Date, ftTimeStamp, "02/29/2000 12:00:01 AM",
+        LiteralCase{"PostgresTime", D::PostgreSql, V::Date, field_type::Time, "12:30:00 PM", "'12:30:00.000'"},
+        LiteralCase{"PostgresMidnightTime", D::PostgreSql, V::Date, field_type::Time, "12/30/1899", "'00:00:00.000'"},
+        LiteralCase{"PostgresUnreadableIsNull", D::PostgreSql, V::Date, field_type::Date, "13/45/2000", "NULL"},
+        LiteralCase{"MySqlDate", D::MySql, V::Date, field_type::Date, "02/29/2000", "\"2000-02-29\""},
+        LiteralCase{"MySqlStamp", D::MySql, V::Date, field_type::TimeStamp, "02/29/2000 12:00:01 AM",
                     "\"2000-02-29 00:00:01\""},
-        LiteralCase{"MySqlDayZeroIsADate", D::MySql, V::Date, ftDate, "12/30/1899", "\"1899-12-30\""},
-        LiteralCase{"MsSqlStamp", D::MsSql, V::Date, ftTimeStamp, "02/29/2000 01:02:03 PM",
+        LiteralCase{"MySqlDayZeroIsADate", D::MySql, V::Date, field_type::Date, "12/30/1899", "\"1899-12-30\""},
+        LiteralCase{"MsSqlStamp", D::MsSql, V::Date, field_type::TimeStamp, "02/29/2000 01:02:03 PM",
                     "{ts '2000-02-29 13:02:03'}"},
-        LiteralCase{"MsSqlDate", D::MsSql, V::Date, ftDate, "02/29/2000", "'2000-02-29'"},
-        LiteralCase{"MsSqlTimeOfDay", D::MsSql, V::Date, ftTime, "01:02:03 PM", "{t '13:02:03'}"},
-        LiteralCase{"Sql92Iso", D::Sql92, V::Date, ftTimeStamp, "07/04/1776 09:00:00 AM", "'1776-07-04 09:00:00'"},
-        LiteralCase{"Db2KeepsText", D::Db2, V::Date, ftDate, "07/04/1776", "'07/04/1776'"},
-        LiteralCase{"BeforeDayZero", D::PostgreSql, V::Date, ftTimeStamp, "12/29/1899 06:00:00 AM",
+        LiteralCase{"MsSqlDate", D::MsSql, V::Date, field_type::Date, "02/29/2000", "'2000-02-29'"},
+        LiteralCase{"MsSqlTimeOfDay", D::MsSql, V::Date, field_type::Time, "01:02:03 PM", "{t '13:02:03'}"},
+        LiteralCase{"Sql92Iso", D::Sql92, V::Date, field_type::TimeStamp, "07/04/1776 09:00:00 AM", "'1776-07-04 09:00:00'"},
+        LiteralCase{"Db2KeepsText", D::Db2, V::Date, field_type::Date, "07/04/1776", "'07/04/1776'"},
+        LiteralCase{"BeforeDayZero", D::PostgreSql, V::Date, field_type::TimeStamp, "12/29/1899 06:00:00 AM",
                     "'1899-12-29 06:00:00.000'"},
         // PostgreSQL has no year 0: it is 1 BC.
-        LiteralCase{"PostgresYearZeroIsOneBc", D::PostgreSql, V::Date, ftDate, "12/30/0000", "'0001-12-30 BC'"},
-        LiteralCase{"PostgresYearZeroStamp", D::PostgreSql, V::Date, ftTimeStamp, "12/31/0000 06:00:00 AM",
+        LiteralCase{"PostgresYearZeroIsOneBc", D::PostgreSql, V::Date, field_type::Date, "12/30/0000", "'0001-12-30 BC'"},
+        LiteralCase{"PostgresYearZeroStamp", D::PostgreSql, V::Date, field_type::TimeStamp, "12/31/0000 06:00:00 AM",
                     "'0001-12-31 06:00:00.000 BC'"},
-        LiteralCase{"PostgresYearOneStays", D::PostgreSql, V::Date, ftDate, "01/01/0001", "'0001-01-01'"},
-        LiteralCase{"MySqlYearZeroStays", D::MySql, V::Date, ftDate, "12/30/0000", "\"0000-12-30\""},
+        LiteralCase{"PostgresYearOneStays", D::PostgreSql, V::Date, field_type::Date, "01/01/0001", "'0001-01-01'"},
+        LiteralCase{"MySqlYearZeroStays", D::MySql, V::Date, field_type::Date, "12/30/0000", "\"0000-12-30\""},
         // Binary data.
-        LiteralCase{"PostgresBytea", D::PostgreSql, V::Binary, ftBlob, "A\\'\"\x01\xff",
+        LiteralCase{"PostgresBytea", D::PostgreSql, V::Binary, field_type::Blob, "A\\'\"\x01\xff",
                     "E'A\\\\134\\\\047\"\\\\001\\\\377'::bytea"},
-        LiteralCase{"MySqlHex", D::MySql, V::Binary, ftBlob, "\0\x5c\x27\xff", "0x005C27FF", 4},
-        LiteralCase{"MsSqlHex", D::MsSql, V::Binary, ftBlob, "\x22\x80", "0x2280"},
-        LiteralCase{"Sql92Hex", D::Sql92, V::Binary, ftBytes, "\x01\x02", "X'0102'"},
-        LiteralCase{"FirebirdHex", D::InterbaseFirebird, V::Binary, ftBlob, "\xab", "X'AB'"},
-        LiteralCase{"OracleHex", D::Oracle, V::Binary, ftBlob, "\xab", "HEXTORAW('AB')"},
-        LiteralCase{"AccessKeepsText", D::MsAccess, V::Binary, ftBlob, "ab", "\"ab\""},
-        LiteralCase{"PostgresMemoIsText", D::PostgreSql, V::Memo, ftBlob, "a\r\nb", "'a\r\nb'"}),
+        LiteralCase{"MySqlHex", D::MySql, V::Binary, field_type::Blob, "\0\x5c\x27\xff", "0x005C27FF", 4},
+        LiteralCase{"MsSqlHex", D::MsSql, V::Binary, field_type::Blob, "\x22\x80", "0x2280"},
+        LiteralCase{"Sql92Hex", D::Sql92, V::Binary, field_type::Bytes, "\x01\x02", "X'0102'"},
+        LiteralCase{"FirebirdHex", D::InterbaseFirebird, V::Binary, field_type::Blob, "\xab", "X'AB'"},
+        LiteralCase{"OracleHex", D::Oracle, V::Binary, field_type::Blob, "\xab", "HEXTORAW('AB')"},
+        LiteralCase{"AccessKeepsText", D::MsAccess, V::Binary, field_type::Blob, "ab", "\"ab\""},
+        LiteralCase{"PostgresMemoIsText", D::PostgreSql, V::Memo, field_type::Blob, "a\r\nb", "'a\r\nb'"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(ValueLiteralsInCommaLocale, DecimalCommaBecomesPointInEveryDialect) {
   const Locale german = German();
-  const SqlColumnInfo number{SqlValueClass::Numeric, ftFloat};
+  const SqlColumnInfo number{SqlValueClass::Numeric, field_type::Float};
   for (const SqlDialect dialect : {D::Sql92, D::PostgreSql, D::MySql, D::Oracle}) {
     const SqlLiteralStyle style{dialect, '"', &german};
     EXPECT_EQ(ValueLiteral("-1,25", number, style), "-1.25");
     EXPECT_EQ(ValueLiteral("7", number, style), "7");
   }
   const SqlLiteralStyle pg{D::PostgreSql, '"', &german};
-  EXPECT_EQ(ValueLiteral("31.12.1999 23:59:58", SqlColumnInfo{SqlValueClass::Date, ftTimeStamp}, pg),
+  EXPECT_EQ(ValueLiteral("31.12.1999 23:59:58", SqlColumnInfo{SqlValueClass::Date, field_type::TimeStamp}, pg),
             "'1999-12-31 23:59:58.000'");
 }
 
 TEST(SqlColumnInfoOfField, DoubleFieldsAreBinary) {
-  const TDBISAMFieldDef field = Field(ftDouble, 0, 8);
+  const FieldDefinition field = Field(field_type::Double, 0, 8);
   EXPECT_EQ(SqlColumnInfoOf(&field).valueClass, SqlValueClass::Binary);
   const Locale locale;
   const SqlLiteralStyle style{D::MySql, '"', &locale};

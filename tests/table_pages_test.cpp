@@ -45,7 +45,7 @@ class FixturePages : public ::testing::TestWithParam<const char*> {
     std::ifstream in(*dir / (std::string(GetParam()) + ".expected.json"));
     expected_ = json::parse(in);
     LoadOptions options;
-    options.states = TVxIRowStatuses::All();
+    options.states = RowStates::All();
     if (!expected_["password"].is_null()) options.passwords.commandLine = expected_["password"];
     const auto error = document_.Load((*dir / (std::string(GetParam()) + ".dat")).string(), options);
     ASSERT_FALSE(error.has_value()) << *error;
@@ -127,7 +127,7 @@ TEST(GeneralInformation, TextsOfSingleValues) {
 }
 
 TEST(TableStructure, LengthAndCompressionTexts) {
-  TDBISAMFieldDef bcd;
+  FieldDefinition bcd;
   bcd.Size = 10;
   bcd.Scale = 2;
   EXPECT_EQ(LengthText(bcd), "10(2)");

@@ -5,7 +5,7 @@
 //   byte 0      bit 0: comma-decimal locale; bit 1: user functions before the event
 //   the rest    the expression text
 //
-// The engine reports bad input as EVxIParseException or EVxIConvertException; those are
+// The engine reports bad input as ExpressionError or ConversionError; those are
 // expected. Anything else (another exception, a crash, a sanitizer report, a leak, a
 // hang, unbounded memory) is a finding.
 #include <cstddef>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "model/locale.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_errors.h"
 #include "expr/row_filter.h"
-#include "expr/vxi_parser.h"
+#include "expr/expression_evaluator.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ tessaly::Locale CommaLocale() {
 }
 
 // A function whose body names are resolved through a parser, so recursion is reachable.
-tessaly::TVxIParserFunction& UserFunction() {
-  static tessaly::TVxIParserFunction& function = tessaly::GlobalParserFunctions().Add("TWICE(a, b) = a * 2 + b");
+tessaly::UserFunction& UserFunction() {
+  static tessaly::UserFunction& function = tessaly::GlobalParserFunctions().Add("TWICE(a, b) = a * 2 + b");
   return function;
 }
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tessaly::FieldResolver resolver(fields);
   resolver.SetRecord(1);
-  tessaly::TVxIParser parser((data[0] & 1) != 0 ? comma : dot);
+  tessaly::ExpressionEvaluator parser((data[0] & 1) != 0 ? comma : dot);
   parser.Text = text;
   parser.ProcessBeforeEvent = (data[0] & 2) != 0;
   parser.OnEvaluate = resolver.Handler();
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UserFunction().Owner = &parser;
   try {
     parser.Evaluate();
-  } catch (const tessaly::EVxIParseException&) {
-  } catch (const tessaly::EVxIConvertException&) {
+  } catch (const tessaly::ExpressionError&) {
+  } catch (const tessaly::ConversionError&) {
   }
   UserFunction().Owner = nullptr;
   return 0;

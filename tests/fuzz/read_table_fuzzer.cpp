@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "reader/db_page.h"
-#include "reader/dbisam.h"
+#include "reader/record_window.h"
+#include "reader/table_reader.h"
 #include "reader/stream.h"
 
 namespace {
@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t dataLength = announced < rest ? announced : rest;
   const char* bytes = reinterpret_cast<const char*>(data + 2);
 
-  tessaly::TDBISAM reader;
+  tessaly::TableReader reader;
   reader.OnDemand = false;
-  reader.LoadRowStatutes = tessaly::TVxIRowStatuses::All();
-  reader.OnPassword = [asked = 0](tessaly::TCustomSpreadSheetFile&, std::string& password, bool& proceed) mutable {
+  reader.LoadRowStatutes = tessaly::RowStates::All();
+  reader.OnPassword = [asked = 0](tessaly::ReaderBase&, std::string& password, bool& proceed) mutable {
     if (asked++ > 0) {
       proceed = false;
       return;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.SetBlobStream(std::make_unique<tessaly::MemoryStream>(std::string(bytes + dataLength, rest - dataLength),
                                                                  "fuzz.blb"));
 
-  tessaly::TDBPage page;
+  tessaly::RecordWindow page;
   page.Reset();
   page.Attach(reader);
   tessaly::MemoryStream stream(std::string(bytes, dataLength), "fuzz.dat");

@@ -77,7 +77,7 @@ class ModalCanceller : public QObject {
 };
 
 TEST(MainWindowTest, ShowsThreePagesAndTitle) {
-  TfrmMain window;
+  MainWindow window;
   EXPECT_EQ(window.windowTitle().toStdString(), "Tessaly");
   ASSERT_EQ(window.Pages().count(), 3);
   EXPECT_EQ(window.Pages().tabText(0).toStdString(), "General Information");
@@ -93,14 +93,14 @@ TEST(MainWindowTest, ShowsThreePagesAndTitle) {
 TEST(MainWindowTest, SampleTableFillsThePages) {
   const std::optional<QString> path = SampleTable();
   if (!path) GTEST_SKIP() << "no sample table and no shared fixtures";
-  TfrmMain window;
+  MainWindow window;
   ASSERT_FALSE(window.LoadTable(*path).has_value());
 
   // What the plain document gives for the same file.
   const Locale locale = Locale::FromProcess();
   TableDocument reference(locale);
   ASSERT_FALSE(reference.Load(path->toStdString(), LoadOptions{}).has_value());
-  const TDBPage& page = reference.Page();
+  const RecordWindow& page = reference.Page();
   ASSERT_GT(page.Rows.Count(), 0);
 
   const GridTableModel& data = window.DataModel();
@@ -135,7 +135,7 @@ TEST(MainWindowTest, SampleTableFillsThePages) {
 TEST(MainWindowTest, CopyCommandsPutGridAndCellOnTheClipboard) {
   const std::optional<QString> path = SampleTable();
   if (!path) GTEST_SKIP() << "no sample table and no shared fixtures";
-  TfrmMain window;
+  MainWindow window;
   QAction* copyGrid = nullptr;
   QAction* copyCell = nullptr;
   for (QAction* action : window.findChildren<QAction*>()) {
@@ -174,7 +174,7 @@ TEST(MainWindowTest, CopyCommandsPutGridAndCellOnTheClipboard) {
 TEST(MainWindowTest, AllTypesFixtureShowsValuesCheckBoxesAndWidths) {
   const std::optional<QString> path = FixturePath("alltypes.dat");
   if (!path) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   ASSERT_FALSE(window.LoadTable(*path).has_value());
   const GridTableModel& data = window.DataModel();
   EXPECT_EQ(data.rowCount(), 14);  // 16 records, one deleted and one damaged
@@ -214,7 +214,7 @@ TEST(MainWindowTest, AllTypesFixtureShowsValuesCheckBoxesAndWidths) {
 TEST(MainWindowTest, RecordRangesMarkDeletedAndDamagedRows) {
   const std::optional<QString> path = FixturePath("alltypes.dat");
   if (!path) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   window.ViewDeletedAction().trigger();
   window.ViewErrorsAction().trigger();
   ASSERT_FALSE(window.LoadTable(*path).has_value());
@@ -241,7 +241,7 @@ TEST(MainWindowTest, DroppingFilesOpensOnlyTheFirst) {
   const std::optional<QString> first = FixturePath("numbers.dat");
   const std::optional<QString> second = FixturePath("alltypes.dat");
   if (!first || !second) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(*first), QUrl::fromLocalFile(*second), QUrl::fromLocalFile(*second)});
   // The drag enters first: it makes the window the target of the drop.
@@ -259,7 +259,7 @@ TEST(MainWindowTest, FileNameListKeepsOneEntryPerPathMostRecentFirst) {
   const std::optional<QString> first = FixturePath("numbers.dat");
   const std::optional<QString> second = FixturePath("alltypes.dat");
   if (!first || !second) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   window.LoadTable(*first);
   window.LoadTable(*second);
   window.LoadTable(*first);
@@ -273,7 +273,7 @@ TEST(MainWindowTest, FileNameListKeepsOneEntryPerPathMostRecentFirst) {
 TEST(MainWindowTest, EnterInTheFileNameBoxLoadsTheTypedPath) {
   const std::optional<QString> path = FixturePath("alltypes.dat");
   if (!path) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   QComboBox& box = window.FileNameBox();
   box.setEditText(*path);
   // A load resets the model twice: emptied while the table is read, then filled.
@@ -291,7 +291,7 @@ TEST(MainWindowTest, EnterInTheFileNameBoxLoadsTheTypedPath) {
 
 TEST(MainWindowTest, MissingFileGivesAnErrorAndEmptyPages) {
   QTemporaryDir folder;
-  TfrmMain window;
+  MainWindow window;
   const std::optional<QString> error = window.LoadTable(folder.filePath(QStringLiteral("missing.dat")));
   ASSERT_TRUE(error.has_value());
   EXPECT_TRUE(error->contains(QStringLiteral("missing.dat"))) << error->toStdString();
@@ -303,7 +303,7 @@ TEST(MainWindowTest, MissingFileGivesAnErrorAndEmptyPages) {
 TEST(MainWindowTest, CommandLinePasswordOpensEncryptedTableWithoutPrompt) {
   const std::optional<QString> path = FixturePath("crypt6.dat");
   if (!path) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   window.SetCommandLinePassword("Secret1");
   ModalCanceller canceller;
   ASSERT_FALSE(window.LoadTable(*path).has_value());
@@ -314,7 +314,7 @@ TEST(MainWindowTest, CommandLinePasswordOpensEncryptedTableWithoutPrompt) {
 TEST(MainWindowTest, WrongPasswordAsksTheUser) {
   const std::optional<QString> path = FixturePath("crypt6.dat");
   if (!path) GTEST_SKIP() << "shared fixtures not found";
-  TfrmMain window;
+  MainWindow window;
   window.SetCommandLinePassword("wrong");
   ModalCanceller canceller;
   EXPECT_TRUE(window.LoadTable(*path).has_value());

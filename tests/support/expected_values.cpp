@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "reader/dbisam_format.h"
+#include "reader/table_format.h"
 #include "tests/support/fixture_json_text.h"
 
 namespace tessaly::testing {
@@ -25,10 +25,10 @@ std::string HexBytes(const std::array<std::uint8_t, 16>& bytes) {
   return out;
 }
 
-std::string StatusName(TVxIRowStatus status) {
+std::string StatusName(RowState status) {
   switch (status) {
-    case TVxIRowStatus::rsDeleted: return "deleted";
-    case TVxIRowStatus::rsError: return "error";
+    case RowState::Deleted: return "deleted";
+    case RowState::Error: return "error";
     default: return "normal";
   }
 }
@@ -48,37 +48,37 @@ void ExpectValue(int typeCode, const Variant& actual, const nlohmann::json& expe
     return;
   }
   switch (typeCode) {
-    case ftBlob:
+    case field_type::Blob:
       ASSERT_EQ(actual.Kind(), VariantKind::String);
       EXPECT_EQ(actual.AsString(), Base64Decode(expected.get<std::string>()));
       return;
-    case ftDate:
-    case ftTime:
-    case ftTimeStamp:
+    case field_type::Date:
+    case field_type::Time:
+    case field_type::TimeStamp:
       ASSERT_EQ(actual.Kind(), VariantKind::DateTime);
       EXPECT_DOUBLE_EQ(actual.AsDateTime(), expected["datetime"].get<double>());
       return;
-    case ftBCD:
+    case field_type::BCD:
       ASSERT_EQ(actual.Kind(), VariantKind::Currency);
       EXPECT_EQ(CurrencyText(actual.AsCurrency()), expected.get<std::string>());
       return;
-    case ftBoolean:
+    case field_type::Boolean:
       ASSERT_EQ(actual.Kind(), VariantKind::Boolean);
       EXPECT_EQ(actual.AsBoolean(), expected.get<bool>());
       return;
-    case ftFloat:
+    case field_type::Float:
       ASSERT_EQ(actual.Kind(), VariantKind::Double);
       EXPECT_EQ(actual.AsDouble(), expected.get<double>());
       return;
-    case ftUnsignedLargeInteger:
+    case field_type::UnsignedLargeInteger:
       ASSERT_EQ(actual.Kind(), VariantKind::Unsigned);
       EXPECT_EQ(actual.AsUnsigned(), expected.get<std::uint64_t>());
       return;
-    case ftShortInteger:
-    case ftInteger:
-    case ftUnsignedShortInteger:
-    case ftUnsignedInteger:
-    case ftLargeInteger:
+    case field_type::ShortInteger:
+    case field_type::Integer:
+    case field_type::UnsignedShortInteger:
+    case field_type::UnsignedInteger:
+    case field_type::LargeInteger:
       ASSERT_EQ(actual.Kind(), VariantKind::Integer);
       EXPECT_EQ(actual.AsInteger(), expected.get<std::int64_t>());
       return;

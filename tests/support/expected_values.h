@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "reader/cells.h"
+#include "reader/cell.h"
 
 namespace tessaly::testing {
 
@@ -16,7 +16,7 @@ std::string Base64Decode(const std::string& text);
 // "0x" and upper-case hexadecimal digits, first byte first.
 std::string HexBytes(const std::array<std::uint8_t, 16>& bytes);
 // "normal", "deleted" or "error".
-std::string StatusName(TVxIRowStatus status);
+std::string StatusName(RowState status);
 // A currency as text with four decimals ("-1.2346").
 std::string CurrencyText(std::int64_t tenThousandths);
 

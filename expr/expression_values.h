@@ -1,6 +1,6 @@
 // The expression engine's value conversions: text(), int(), float() and bool() of a value,
 // the numeric coercion of "-", "*", "/" and "^", decimal literals, and the comparison of
-// two values. Every failure is an EVxIConvertException.
+// two values. Every failure is an ConversionError.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "expr/expr_errors.h"
+#include "expr/expression_errors.h"
 
 #include <utility>
 
@@ -34,8 +34,8 @@ std::string Format(const char* pattern, const std::string& text, long long numbe
 
 }  // namespace expr_messages
 
-void ThrowParse(const std::string& message) { throw EVxIParseException(message); }
+void ThrowParse(const std::string& message) { throw ExpressionError(message); }
 
-void ThrowConvert(const std::string& message) { throw EVxIConvertException(message); }
+void ThrowConvert(const std::string& message) { throw ConversionError(message); }
 
 }  // namespace tessaly

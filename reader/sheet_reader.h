@@ -11,76 +11,76 @@
 #include <utility>
 #include <vector>
 
-#include "reader/cells.h"
-#include "reader/spreadsheet.h"
+#include "reader/cell.h"
+#include "reader/sheet_list.h"
 #include "reader/stream.h"
 
 namespace tessaly {
 
-class TCustomSpreadSheetFile;
+class ReaderBase;
 
-struct TBIFFRecordHeader {
+struct RecordHeader {
   std::uint16_t RecordType = 0;
   std::uint16_t Length = 0;
 };
 
-using TOnColumnWidth = std::function<void(TCustomSpreadSheetFile& sender, std::int32_t sheetNo,
+using ColumnWidthHandler = std::function<void(ReaderBase& sender, std::int32_t sheetNo,
                                           std::int32_t columnNo, std::int32_t width)>;
-using TOnRowHeight = std::function<void(TCustomSpreadSheetFile& sender, std::int32_t sheetNo,
+using RowHeightHandler = std::function<void(ReaderBase& sender, std::int32_t sheetNo,
                                         std::int32_t rowNo, std::int32_t height)>;
-using TOnDimensions = std::function<void(TCustomSpreadSheetFile& sender, std::int32_t sheetNo, std::int32_t firstRow,
+using DimensionsHandler = std::function<void(ReaderBase& sender, std::int32_t sheetNo, std::int32_t firstRow,
                                          std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn)>;
-using TOnCellValue = std::function<void(TCustomSpreadSheetFile& sender, std::int32_t sheetNo, std::int32_t row,
+using CellHandler = std::function<void(ReaderBase& sender, std::int32_t sheetNo, std::int32_t row,
                                         std::int32_t column, std::int32_t formatIndex, const Variant& value,
-                                        TCellAlignment alignment, TVxICellType cellType)>;
-using TOnGetCellValue = std::function<void(TCustomSpreadSheetFile& sender, std::int32_t sheetNo, std::int32_t row,
+                                        CellAlignment alignment, CellKind cellType)>;
+using CellValueQuery = std::function<void(ReaderBase& sender, std::int32_t sheetNo, std::int32_t row,
                                            std::int32_t column, Variant& value)>;
-using TOnSheet = std::function<void(TCustomSpreadSheetFile& sender, const std::string& caption, std::int32_t index,
+using SheetHandler = std::function<void(ReaderBase& sender, const std::string& caption, std::int32_t index,
                                     bool& skip)>;
-using TOnSheetName = std::function<void(TCustomSpreadSheetFile& sender, const std::string& caption, std::int32_t index)>;
-using TVxIOnPasswordEvent = std::function<void(TCustomSpreadSheetFile& sender, std::string& password, bool& proceed)>;
-using TOnRecord = std::function<void(TCustomSpreadSheetFile& sender, const TBIFFRecordHeader& header,
+using SheetNameHandler = std::function<void(ReaderBase& sender, const std::string& caption, std::int32_t index)>;
+using PasswordPrompt = std::function<void(ReaderBase& sender, std::string& password, bool& proceed)>;
+using RecordHandler = std::function<void(ReaderBase& sender, const RecordHeader& header,
                                      const std::vector<std::uint8_t>& data)>;
-using TErrorParseRecord = std::function<void(TCustomSpreadSheetFile& sender, const std::exception& error, bool& abort)>;
-using TOnRecordStatusChanged = std::function<void(TCustomSpreadSheetFile& sender, std::int32_t sheetNo,
-                                                  std::int32_t row, TVxIRowStatus status)>;
-using TOnLoadProgress = std::function<void(TCustomSpreadSheetFile& sender, std::int64_t position, std::int64_t total)>;
+using ParseErrorHandler = std::function<void(ReaderBase& sender, const std::exception& error, bool& abort)>;
+using RowStateHandler = std::function<void(ReaderBase& sender, std::int32_t sheetNo,
+                                                  std::int32_t row, RowState status)>;
+using LoadProgressHandler = std::function<void(ReaderBase& sender, std::int64_t position, std::int64_t total)>;
 
-class TCustomSpreadSheetFile {
+class ReaderBase {
  public:
-  TCustomSpreadSheetFile() = default;
-  virtual ~TCustomSpreadSheetFile() = default;
-  TCustomSpreadSheetFile(const TCustomSpreadSheetFile&) = delete;
-  TCustomSpreadSheetFile& operator=(const TCustomSpreadSheetFile&) = delete;
+  ReaderBase() = default;
+  virtual ~ReaderBase() = default;
+  ReaderBase(const ReaderBase&) = delete;
+  ReaderBase& operator=(const ReaderBase&) = delete;
 
   std::string FileName;
-  TErrorParseRecord OnErrorProcess;
+  ParseErrorHandler OnErrorProcess;
   bool LoadNULLs = false;
   std::int32_t CurrentSheetIndex = -1;  // -1 = any
-  TVxRange Range;
-  TOnColumnWidth OnColumnWidth;
-  TOnRowHeight OnRowHeight;
-  TOnDimensions OnDimensions;
-  TOnCellValue OnCellValue;
-  TOnGetCellValue OnGetCellValue;
-  TOnSheet OnSheet;
-  TOnSheetName OnSheetName;
-  TOnRecord OnRecord;
-  TOnRecordStatusChanged OnRecordStatusChanged;
+  LoadRange Range;
+  ColumnWidthHandler OnColumnWidth;
+  RowHeightHandler OnRowHeight;
+  DimensionsHandler OnDimensions;
+  CellHandler OnCellValue;
+  CellValueQuery OnGetCellValue;
+  SheetHandler OnSheet;
+  SheetNameHandler OnSheetName;
+  RecordHandler OnRecord;
+  RowStateHandler OnRecordStatusChanged;
   bool OnDemand = false;
 };
 
-class TSpreadSheetFile : public TCustomSpreadSheetFile {
+class SheetReader : public ReaderBase {
  public:
-  TSpreadSheetFile() = default;
+  SheetReader() = default;
 
-  TOnLoadProgress OnLoadProgress;
+  LoadProgressHandler OnLoadProgress;
   std::function<void(std::int64_t position, std::int64_t total)> LoadProgressProc;
-  TVxIColumnNameKind NameKind = TVxIColumnNameKind::nkAlphabet;
-  TVxIRowStatuses LoadRowStatutes{TVxIRowStatus::rsNormal};
-  TVxIParseItems ParseItems{TVxIParseItem::ipiText, TVxIParseItem::ipiBLOB, TVxIParseItem::ipiSummaryInformation};
+  ColumnNaming NameKind = ColumnNaming::Letters;
+  RowStates LoadRowStatutes{RowState::Normal};
+  ParseParts ParseItems{ParsePart::Text, ParsePart::BLOB, ParsePart::SummaryInformation};
   bool CheckFileExists = true;
-  TSpreadSheets Sheets;
+  SheetList Sheets;
 
   std::int32_t CurrentRecord() const { return currentRecord_; }
 
@@ -105,7 +105,7 @@ class TSpreadSheetFile : public TCustomSpreadSheetFile {
  protected:
   void SetCurrentRecord(std::int32_t record) { currentRecord_ = record; }
   // Sets a stored row's state, then reports it whether or not the row exists.
-  void SetRowStatus(std::int32_t sheetNo, std::int32_t row, TVxIRowStatus status);
+  void SetRowStatus(std::int32_t sheetNo, std::int32_t row, RowState status);
   void ReportProgress(std::int64_t position, std::int64_t total);
 
  private:

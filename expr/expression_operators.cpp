@@ -2,9 +2,9 @@
 // logical and bitwise "AND"/"OR"/"NOT", and the factorial "!".
 #include <cmath>
 
-#include "expr/exp_node.h"
-#include "expr/exp_values.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_node.h"
+#include "expr/expression_values.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 
@@ -60,7 +60,7 @@ bool Compared(int rank, int order) {
 
 }  // namespace
 
-Variant EvaluateOperator(int rank, const TExpNode& node, TExpContext& context) {
+Variant EvaluateOperator(int rank, const ExpressionNode& node, EvaluationContext& context) {
   // An operator outside the table (rank 0) counts 0 operands and has nothing to compute.
   if (rank == 0 || node.ChildCount() != static_cast<std::size_t>(OperandCount(rank)))
     ThrowParse(expr_messages::kSyntaxTreeFault);

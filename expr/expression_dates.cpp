@@ -1,4 +1,4 @@
-#include "expr/exp_dates.h"
+#include "expr/expression_dates.h"
 
 #include <time.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "expr/expr_errors.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 

@@ -1,31 +1,31 @@
-#include "reader/spreadsheet.h"
+#include "reader/sheet_list.h"
 
 #include <cctype>
 #include <string>
 
 namespace tessaly {
 
-void TSpreadSheet::SetColWidth(std::int32_t column, std::int32_t width) {
+void SheetData::SetColWidth(std::int32_t column, std::int32_t width) {
   if (column < 0) return;
   if (ColWidths.size() <= static_cast<std::size_t>(column)) ColWidths.resize(static_cast<std::size_t>(column) + 1, 0);
   ColWidths[static_cast<std::size_t>(column)] = width;
 }
 
-TSpreadSheets::TSpreadSheets() : factory_([] { return std::make_unique<TSpreadSheet>(); }) {}
+SheetList::SheetList() : factory_([] { return std::make_unique<SheetData>(); }) {}
 
-std::int32_t TSpreadSheets::Add() {
+std::int32_t SheetList::Add() {
   sheets_.push_back(factory_());
   sheets_.back()->Caption = "Sheet" + std::to_string(sheets_.size());
   return Count() - 1;
 }
 
-TSpreadSheet& TSpreadSheets::Sheet(std::int32_t i) {
+SheetData& SheetList::Sheet(std::int32_t i) {
   if (i < 0) i = 0;
   while (Count() <= i) Add();
   return *sheets_[static_cast<std::size_t>(i)];
 }
 
-void TSpreadSheets::Delete(std::int32_t i) {
+void SheetList::Delete(std::int32_t i) {
   if (Exists(i)) sheets_.erase(sheets_.begin() + i);
 }
 

@@ -1,6 +1,6 @@
-#include "expr/vxi_parser.h"
+#include "expr/expression_evaluator.h"
 
-#include "expr/expr_errors.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 
@@ -19,17 +19,17 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TExpProgram::TExpProgram(const std::string& text, TExpOwner* owner, char decimalSeparator)
-    : lexer_(std::make_unique<TExpParser>(decimalSeparator)) {
+CompiledExpression::CompiledExpression(const std::string& text, NameResolver* owner, char decimalSeparator)
+    : lexer_(std::make_unique<Lexer>(decimalSeparator)) {
   lexer_->SetText(text);
   lexer_->ReadAll();
-  root_ = std::make_unique<TExpNode>(owner, *lexer_, 0, lexer_->TokenCount(), nullptr);
+  root_ = std::make_unique<ExpressionNode>(owner, *lexer_, 0, lexer_->TokenCount(), nullptr);
   root_->Compile();
 }
 
 // ------------------------------------------------------------------ user functions
 
-void TVxIParserFunction::SetDefinition(const std::string& definition) {
+void UserFunction::SetDefinition(const std::string& definition) {
   parameters_.clear();
   definition_ = definition;
   name_.clear();
@@ -40,22 +40,22 @@ void TVxIParserFunction::SetDefinition(const std::string& definition) {
   const std::string header = definition.substr(0, equals);
   body_ = definition.substr(equals + 1);
 
-  TExpParser lexer;
+  Lexer lexer;
   lexer.SetText(header);
   lexer.ReadAll();
-  if (lexer.TokenCount() == 0 || lexer.Token(0).Kind != tkWord)
+  if (lexer.TokenCount() == 0 || lexer.Token(0).Kind != token_kind::Word)
     ThrowParse(expr_messages::Format(expr_messages::kFunctionNotValid, definition));
   name_ = lexer.Token(0).Text;
   if (lexer.TokenCount() == 1) return;
 
   const auto headerError = [&header]() { ThrowParse(expr_messages::Format(expr_messages::kFunctionHeaderNotValid, header)); };
-  const TExpToken& second = lexer.Token(1);
-  if (second.Kind == tkBracket && second.Text != "(") headerError();
-  bool open = second.Kind == tkBracket;
+  const LexerToken& second = lexer.Token(1);
+  if (second.Kind == token_kind::Bracket && second.Text != "(") headerError();
+  bool open = second.Kind == token_kind::Bracket;
   bool awaitingDelimiter = false;
   for (std::size_t i = 2; i < lexer.TokenCount(); ++i) {
-    const TExpToken& token = lexer.Token(i);
-    if (token.Kind == tkBracket) {
+    const LexerToken& token = lexer.Token(i);
+    if (token.Kind == token_kind::Bracket) {
       if (open && token.Text == ")") {
         open = false;
         break;
@@ -63,9 +63,9 @@ void TVxIParserFunction::SetDefinition(const std::string& definition) {
       headerError();
     }
     if (awaitingDelimiter) {
-      if (token.Kind != tkDelimiter) ThrowParse(expr_messages::Format(expr_messages::kDelimiterExpected, ","));
+      if (token.Kind != token_kind::Delimiter) ThrowParse(expr_messages::Format(expr_messages::kDelimiterExpected, ","));
       awaitingDelimiter = false;
-    } else if (token.Kind == tkWord) {
+    } else if (token.Kind == token_kind::Word) {
       parameters_.push_back(token.Text);
       awaitingDelimiter = true;
     }
@@ -73,17 +73,17 @@ void TVxIParserFunction::SetDefinition(const std::string& definition) {
   if (open) headerError();
 }
 
-Variant TVxIParserFunction::Call(const TExpArgs& args, TExpContext& context) {
+Variant UserFunction::Call(const CallArguments& args, EvaluationContext& context) {
   Arguments = args;
   if (!compiled_ || compiledSeparator_ != context.locale.decimalSeparator) {
-    compiled_ = std::make_shared<const TExpProgram>(body_, this, context.locale.decimalSeparator);
+    compiled_ = std::make_shared<const CompiledExpression>(body_, this, context.locale.decimalSeparator);
     compiledSeparator_ = context.locale.decimalSeparator;
   }
-  const std::shared_ptr<const TExpProgram> program = compiled_;
+  const std::shared_ptr<const CompiledExpression> program = compiled_;
   return program->Evaluate(context);
 }
 
-Variant TVxIParserFunction::ResolveName(const std::string& name, const TExpArgs& args, bool, TExpContext& context) {
+Variant UserFunction::ResolveName(const std::string& name, const CallArguments& args, bool, EvaluationContext& context) {
   for (std::size_t i = 0; i < parameters_.size(); ++i) {
     if (SameIgnoringCase(parameters_[i], name))
       return i < Arguments.size() ? Arguments[i] : Variant();
@@ -92,31 +92,31 @@ Variant TVxIParserFunction::ResolveName(const std::string& name, const TExpArgs&
   return Variant::String(name);
 }
 
-TVxIParserFunction& TVxIParserFunctions::Add(const std::string& definition) {
-  auto function = std::make_unique<TVxIParserFunction>();
+UserFunction& FunctionTable::Add(const std::string& definition) {
+  auto function = std::make_unique<UserFunction>();
   function->SetDefinition(definition);
   items_.push_back(std::move(function));
   return *items_.back();
 }
 
-void TVxIParserFunctions::Delete(std::size_t index) {
+void FunctionTable::Delete(std::size_t index) {
   if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-TVxIParserFunction* TVxIParserFunctions::Items(std::size_t index) const {
+UserFunction* FunctionTable::Items(std::size_t index) const {
   return index < items_.size() ? items_[index].get() : nullptr;
 }
 
-TVxIParserFunction* TVxIParserFunctions::Find(const std::string& name) const {
+UserFunction* FunctionTable::Find(const std::string& name) const {
   for (const auto& function : items_)
     if (SameIgnoringCase(function->Name(), name)) return function.get();
   return nullptr;
 }
 
-TVxIParserFunctions& GlobalParserFunctions() {
-  static TVxIParserFunctions functions = [] {
-    TVxIParserFunctions list;
-    TVxIParserFunction& pi = list.Add("PI=3.14");
+FunctionTable& GlobalParserFunctions() {
+  static FunctionTable functions = [] {
+    FunctionTable list;
+    UserFunction& pi = list.Add("PI=3.14");
     pi.Category = "Constants";
     pi.SubCategory = "<All>";
     pi.Caption = "PI value";
@@ -127,35 +127,35 @@ TVxIParserFunctions& GlobalParserFunctions() {
 
 // ------------------------------------------------------------------ the parser
 
-void TVxIParser::Compile() { TExpProgram program(Text, this, Regional.decimalSeparator); }
+void ExpressionEvaluator::Compile() { CompiledExpression program(Text, this, Regional.decimalSeparator); }
 
-Variant TVxIParser::Evaluate() {
-  const TExpProgram program(Text, this, Regional.decimalSeparator);
+Variant ExpressionEvaluator::Evaluate() {
+  const CompiledExpression program(Text, this, Regional.decimalSeparator);
   return Run(program);
 }
 
-void TVxIParser::Prepare() { prepared_ = std::make_unique<TExpProgram>(Text, this, Regional.decimalSeparator); }
+void ExpressionEvaluator::Prepare() { prepared_ = std::make_unique<CompiledExpression>(Text, this, Regional.decimalSeparator); }
 
-Variant TVxIParser::EvaluatePrepared() {
+Variant ExpressionEvaluator::EvaluatePrepared() {
   if (!prepared_) Prepare();
   return Run(*prepared_);
 }
 
-Variant TVxIParser::Run(const TExpProgram& program) {
-  TExpContext context(Regional);
+Variant ExpressionEvaluator::Run(const CompiledExpression& program) {
+  EvaluationContext context(Regional);
   context.clock = Clock;
   result_ = program.Evaluate(context);
   return result_;
 }
 
-Variant TVxIParser::ResolveName(const std::string& name, const TExpArgs& args, bool isChild, TExpContext& context) {
+Variant ExpressionEvaluator::ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) {
   Variant value = Variant::String(name);
   bool done = false;
   if (!ProcessBeforeEvent && OnEvaluate) {
     OnEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
     if (done) return value;
   }
-  if (TVxIParserFunction* function = GlobalParserFunctions().Find(name)) return function->Call(args, context);
+  if (UserFunction* function = GlobalParserFunctions().Find(name)) return function->Call(args, context);
   if (ProcessBeforeEvent && OnEvaluate) OnEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
   return value;
 }

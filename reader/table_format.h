@@ -21,26 +21,28 @@ inline constexpr std::size_t kMaxFieldCount = 1025;
 inline constexpr std::size_t kRecordBufferSize = 32768;
 inline constexpr double kLastUpdatedOffset = 693594.0;  // days from 0001-01-01 to 1899-12-30
 
-// Field type codes.
-enum FieldTypeCode : std::uint8_t {
-  ftString = 1,
-  ftDate = 2,
-  ftBlob = 3,
-  ftBoolean = 4,
-  ftShortInteger = 5,
-  ftInteger = 6,
-  ftFloat = 7,
-  ftBCD = 8,
-  ftBytes = 9,
-  ftTime = 10,
-  ftTimeStamp = 11,
-  ftUnsignedShortInteger = 12,
-  ftUnsignedInteger = 13,
-  ftDouble = 14,
-  ftVarBytes = 15,
-  ftLargeInteger = 18,
-  ftUnsignedLargeInteger = 19,
+// Field type codes as the data file stores them; plain numbers, compared with the stored byte.
+namespace field_type {
+enum : std::uint8_t {
+  String = 1,
+  Date = 2,
+  Blob = 3,
+  Boolean = 4,
+  ShortInteger = 5,
+  Integer = 6,
+  Float = 7,
+  BCD = 8,
+  Bytes = 9,
+  Time = 10,
+  TimeStamp = 11,
+  UnsignedShortInteger = 12,
+  UnsignedInteger = 13,
+  Double = 14,
+  VarBytes = 15,
+  LargeInteger = 18,
+  UnsignedLargeInteger = 19,
 };
+}  // namespace field_type
 
 // Positions in the subtype list that change how a field is read or named.
 inline constexpr int kSubtypeMoney = 2;
@@ -48,7 +50,7 @@ inline constexpr int kSubtypeMemo = 3;
 inline constexpr int kSubtypeGraphic = 7;
 inline constexpr int kSubtypeAutoInc = 10;
 
-struct TDBISAMHeader {
+struct TableHeader {
   std::array<std::uint8_t, 4> Unknown0{};
   std::array<std::uint8_t, 4> Unknown4{};
   std::uint8_t Version = 0;
@@ -74,7 +76,7 @@ struct TDBISAMHeader {
   std::uint8_t Unknown197 = 0;
 };
 
-struct TDBISAMFieldDef {
+struct FieldDefinition {
   std::uint16_t FieldNo = 0;
   std::string Name;
   std::string Description;
@@ -94,11 +96,11 @@ struct TDBISAMFieldDef {
 };
 
 // The 512-byte header of version code 6 and above.
-TDBISAMHeader ParseHeader(const std::uint8_t* bytes);
+TableHeader ParseHeader(const std::uint8_t* bytes);
 
 // The 127-byte header of version codes 0 to 5, converted. The stored password (old offset
 // 87, 16 bytes) is not part of the header; see OldStoredPasswordBytes.
-TDBISAMHeader ConvertOldHeader(const std::uint8_t* bytes);
+TableHeader ConvertOldHeader(const std::uint8_t* bytes);
 inline constexpr std::size_t kOldPasswordOffset = 87;
 inline constexpr std::size_t kOldPasswordFieldSize = 16;
 
@@ -106,14 +108,14 @@ inline constexpr std::size_t kOldPasswordFieldSize = 16;
 std::string ReadShortString(const std::uint8_t* bytes, std::size_t capacity);
 
 // A 768-byte definition of version code 6 and above.
-TDBISAMFieldDef ParseFieldDef(const std::uint8_t* bytes);
+FieldDefinition ParseFieldDef(const std::uint8_t* bytes);
 
 // Size on disk of one field definition for a version code.
 std::size_t FieldDefSizeOnDisk(int versionCode);
 
 // An old definition (265 bytes for codes 0 to 2, 768 old-layout bytes for 3 to 5),
 // converted, with DataSize computed and old BLOB subtypes reduced to plain, memo or graphic.
-TDBISAMFieldDef ConvertOldFieldDef(const std::uint8_t* bytes, int versionCode);
+FieldDefinition ConvertOldFieldDef(const std::uint8_t* bytes, int versionCode);
 
 // DataSize of an old definition, which does not store it.
 std::uint16_t OldDataSize(std::uint8_t fieldType, std::uint16_t size);
@@ -128,8 +130,8 @@ bool IsDateFieldType(int typeCode);
 int SubtypePosition(int subtype);
 
 // An auto-increment field: never Null, and in old tables without a null-flag byte.
-inline bool IsAutoIncField(const TDBISAMFieldDef& def) {
-  return def.FieldType == ftInteger && SubtypePosition(def.SubType) == kSubtypeAutoInc;
+inline bool IsAutoIncField(const FieldDefinition& def) {
+  return def.FieldType == field_type::Integer && SubtypePosition(def.SubType) == kSubtypeAutoInc;
 }
 
 }  // namespace tessaly

@@ -1,6 +1,6 @@
 // Errors of the expression engine and their message texts. Parse, compile and structure
-// errors are EVxIParseException; values that cannot be converted or computed are
-// EVxIConvertException. Both carry only their message.
+// errors are ExpressionError; values that cannot be converted or computed are
+// ConversionError. Both carry only their message.
 #pragma once
 
 #include <stdexcept>
@@ -8,12 +8,12 @@
 
 namespace tessaly {
 
-class EVxIParseException : public std::runtime_error {
+class ExpressionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class EVxIConvertException : public std::runtime_error {
+class ConversionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -9,35 +9,35 @@
 
 #include "model/grid_model.h"
 #include "export/export_types.h"
-#include "export/buffered_file_stream.h"
+#include "export/buffered_file_writer.h"
 
 namespace tessaly {
 
-class TCustomDataExport;
+class FormatWriter;
 
 // Supplies one cell: the sender is the grid being exported; ct, value and alignment come
-// in with their defaults (ctText, empty, left) and go out as the writer should write them.
-using TOnGetCellString = std::function<void(const GridModel& sender, std::int32_t row, std::int32_t column,
-                                            TCellType& ct, std::string& value, TAlignment& alignment)>;
+// in with their defaults (ExportCellKind::Text, empty, left) and go out as the writer should write them.
+using CellStringHandler = std::function<void(const GridModel& sender, std::int32_t row, std::int32_t column,
+                                            ExportCellKind& ct, std::string& value, CellAlignment& alignment)>;
 // Progress after a row; the sender is the grid being exported.
-using TOnProgress = std::function<void(const GridModel& sender, std::int32_t position, std::int32_t totalSize)>;
+using WriterProgressHandler = std::function<void(const GridModel& sender, std::int32_t position, std::int32_t totalSize)>;
 // Row filter; accept comes in true.
-using TOnValidRow = std::function<void(TCustomDataExport& sender, std::int32_t row, const std::string& expression,
+using RowConditionHandler = std::function<void(FormatWriter& sender, std::int32_t row, const std::string& expression,
                                        bool& accept)>;
 
 // The font a writer puts into its file, kept apart from any window toolkit.
-struct TExportFont {
+struct ExportFont {
   std::string name;
   std::int32_t size = 0;
 };
 
-class TCustomDataExport {
+class FormatWriter {
  public:
-  TCustomDataExport() = default;
+  FormatWriter() = default;
   // Frees an output file still open; what was buffered is written without error reporting.
-  virtual ~TCustomDataExport();
-  TCustomDataExport(const TCustomDataExport&) = delete;
-  TCustomDataExport& operator=(const TCustomDataExport&) = delete;
+  virtual ~FormatWriter();
+  FormatWriter(const FormatWriter&) = delete;
+  FormatWriter& operator=(const FormatWriter&) = delete;
 
   // Published properties.
   std::string FileName;
@@ -46,9 +46,9 @@ class TCustomDataExport {
   std::int32_t LastRow = 0;        // 0 or less: the grid's last row
   std::string ColList;             // "1;3;4;" or empty for every column
   std::string RowExpression;       // handed to OnValidRow
-  TOnGetCellString OnGetCellString;
-  TOnProgress OnProgress;
-  TOnValidRow OnValidRow;
+  CellStringHandler OnGetCellString;
+  WriterProgressHandler OnProgress;
+  RowConditionHandler OnValidRow;
   bool IncludeRecordNumber = true; // whether grid column 0 is exported
 
   // Writer hooks, in the order of their slots.
@@ -59,7 +59,7 @@ class TCustomDataExport {
   virtual void WriteFileEnd();
   virtual void WriteText(const std::string& text);
   // With setDefaults: Arial, 8 points.
-  virtual void InitFont(TExportFont& font, bool setDefaults);
+  virtual void InitFont(ExportFont& font, bool setDefaults);
   virtual std::int32_t MaxColumns() const;
   virtual std::int32_t MaxRows() const;
   virtual void WriteFileBegin();
@@ -69,8 +69,8 @@ class TCustomDataExport {
   virtual void CloseFile();
   virtual void FlushRow();
   virtual void BeforeClose();
-  virtual void WriteData(TCellType ct, std::int32_t row, std::int32_t column, const std::string& value,
-                         TAlignment alignment);
+  virtual void WriteData(ExportCellKind ct, std::int32_t row, std::int32_t column, const std::string& value,
+                         CellAlignment alignment);
   // Counts the row.
   virtual void WriteRowStart();
   virtual void WriteRowEnd();
@@ -87,10 +87,10 @@ class TCustomDataExport {
 
  protected:
   // The open output file; throws when there is none.
-  TBufferedFileStream& Stream();
+  BufferedFileWriter& Stream();
 
  private:
-  std::unique_ptr<TBufferedFileStream> stream_;
+  std::unique_ptr<BufferedFileWriter> stream_;
   std::int32_t rowCount_ = 0;
 };
 

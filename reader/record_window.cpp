@@ -1,39 +1,39 @@
-#include "reader/db_page.h"
+#include "reader/record_window.h"
 
 namespace tessaly {
 
-TDBPage::TDBPage() { Rows.Tracking = true; }
+RecordWindow::RecordWindow() { Rows.Tracking = true; }
 
-void TDBPage::Reset() {
+void RecordWindow::Reset() {
   Rows.Clear();
   Rows.Tracking = true;
 }
 
-void TDBPage::Attach(TDBISAM& reader) {
+void RecordWindow::Attach(TableReader& reader) {
   Reader = &reader;
-  reader.OnCellValue = [this](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, std::int32_t column,
-                              std::int32_t formatIndex, const Variant& value, TCellAlignment alignment,
-                              TVxICellType cellType) { StoreCell(row, column, formatIndex, value, alignment, cellType); };
-  reader.OnRecordStatusChanged = [this](TCustomSpreadSheetFile&, std::int32_t, std::int32_t row, TVxIRowStatus status) {
+  reader.OnCellValue = [this](ReaderBase&, std::int32_t, std::int32_t row, std::int32_t column,
+                              std::int32_t formatIndex, const Variant& value, CellAlignment alignment,
+                              CellKind cellType) { StoreCell(row, column, formatIndex, value, alignment, cellType); };
+  reader.OnRecordStatusChanged = [this](ReaderBase&, std::int32_t, std::int32_t row, RowState status) {
     Rows.SetRowStatus(row, status);
   };
 }
 
-std::int32_t TDBPage::RecordCount() const { return Reader ? Reader->GetHeader().RecordCount : 0; }
-std::int32_t TDBPage::FieldCount() const { return Reader ? Reader->GetHeader().FieldCount : 0; }
+std::int32_t RecordWindow::RecordCount() const { return Reader ? Reader->GetHeader().RecordCount : 0; }
+std::int32_t RecordWindow::FieldCount() const { return Reader ? Reader->GetHeader().FieldCount : 0; }
 
-std::string TDBPage::FieldName(std::int32_t i) const {
+std::string RecordWindow::FieldName(std::int32_t i) const {
   return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Name : std::string();
 }
-std::int32_t TDBPage::FieldType(std::int32_t i) const {
+std::int32_t RecordWindow::FieldType(std::int32_t i) const {
   return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].FieldType : 0;
 }
-std::int32_t TDBPage::FieldSize(std::int32_t i) const {
+std::int32_t RecordWindow::FieldSize(std::int32_t i) const {
   return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Size : 0;
 }
 
-void TDBPage::StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
-                        TCellAlignment alignment, TVxICellType cellType) noexcept {
+void RecordWindow::StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
+                        CellAlignment alignment, CellKind cellType) noexcept {
   try {
     Rows.SetCell(column, row, cellType, formatIndex, alignment, value);
   } catch (...) {
@@ -41,19 +41,19 @@ void TDBPage::StoreCell(std::int32_t row, std::int32_t column, std::int32_t form
   }
 }
 
-void TDBPage::ShowProgress(const std::string& caption) {
+void RecordWindow::ShowProgress(const std::string& caption) {
   if (progressShown_) return;
   progressShown_ = true;
   UpdateCounter = 0;
   if (progress_) progress_->Show(caption);
 }
 
-void TDBPage::UpdateProgress(const std::string& text, std::int64_t position, std::int64_t maximum) {
+void RecordWindow::UpdateProgress(const std::string& text, std::int64_t position, std::int64_t maximum) {
   if (progressShown_ && progress_)
     progress_->Update(text + " (" + std::to_string(position) + "/" + std::to_string(maximum) + ")", position, maximum);
 }
 
-void TDBPage::HideProgress() {
+void RecordWindow::HideProgress() {
   if (!progressShown_) return;
   progressShown_ = false;
   if (progress_) progress_->Hide();

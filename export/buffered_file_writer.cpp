@@ -1,4 +1,4 @@
-#include "export/buffered_file_stream.h"
+#include "export/buffered_file_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,12 +15,12 @@ std::runtime_error WriteFailure(const std::string& action, const std::string& pa
 }
 }  // namespace
 
-TBufferedFileStream::TBufferedFileStream(const std::string& path) : path_(path), buffer_(kCapacity) {
+BufferedFileWriter::BufferedFileWriter(const std::string& path) : path_(path), buffer_(kCapacity) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) throw WriteFailure("Cannot create file", path);
 }
 
-TBufferedFileStream::~TBufferedFileStream() {
+BufferedFileWriter::~BufferedFileWriter() {
   if (fd_ < 0) return;
   try {
     Flush();
@@ -30,7 +30,7 @@ TBufferedFileStream::~TBufferedFileStream() {
   ::close(fd_);
 }
 
-void TBufferedFileStream::WriteToFile(const char* data, std::size_t length) {
+void BufferedFileWriter::WriteToFile(const char* data, std::size_t length) {
   while (length > 0) {
     const ssize_t n = ::write(fd_, data, length);
     if (n < 0) {
@@ -42,14 +42,14 @@ void TBufferedFileStream::WriteToFile(const char* data, std::size_t length) {
   }
 }
 
-void TBufferedFileStream::Flush() {
+void BufferedFileWriter::Flush() {
   if (filled_ == 0) return;
   const std::size_t n = filled_;
   filled_ = 0;
   WriteToFile(buffer_.data(), n);
 }
 
-void TBufferedFileStream::WriteLine(std::string_view text) {
+void BufferedFileWriter::WriteLine(std::string_view text) {
   if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
   const std::size_t length = text.size() + 2;
   if (filled_ + length >= kCapacity && filled_ > 0) Flush();
@@ -64,7 +64,7 @@ void TBufferedFileStream::WriteLine(std::string_view text) {
   }
 }
 
-void TBufferedFileStream::Write(std::string_view bytes) {
+void BufferedFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
   if (filled_ + bytes.size() >= kCapacity && filled_ > 0) Flush();
   if (filled_ + bytes.size() < kCapacity) {
@@ -75,11 +75,11 @@ void TBufferedFileStream::Write(std::string_view bytes) {
   }
 }
 
-void TBufferedFileStream::FlushToSystem() {
+void BufferedFileWriter::FlushToSystem() {
   if (fd_ >= 0) Flush();
 }
 
-void TBufferedFileStream::Close() {
+void BufferedFileWriter::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   try {

@@ -12,18 +12,18 @@
 namespace tessaly {
 
 // Limits what a reader stores; lowering LastRow during a load stops it.
-struct TVxRange {
+struct LoadRange {
   std::int32_t FirstRow = 1;
   std::int32_t LastRow = 2147483647;
   std::int32_t FirstCol = 1;
   std::int32_t LastCol = 2147483647;
 };
 
-class TSpreadSheet {
+class SheetData {
  public:
-  virtual ~TSpreadSheet() = default;
+  virtual ~SheetData() = default;
 
-  TSpreadSheetCells Cells;
+  RowStore Cells;
   std::string Caption;
   // Widths by column; grown with empty (zero) entries on demand.
   std::vector<std::int32_t> ColWidths;
@@ -33,24 +33,24 @@ class TSpreadSheet {
 
 // The list of sheets of a reader. New sheets come from the sheet factory (plain sheets by
 // default) and are named "Sheet" and their one-based position.
-class TSpreadSheets {
+class SheetList {
  public:
-  using SheetFactory = std::function<std::unique_ptr<TSpreadSheet>()>;
+  using SheetFactory = std::function<std::unique_ptr<SheetData>()>;
 
-  TSpreadSheets();
+  SheetList();
   void SetSheetClass(SheetFactory factory) { factory_ = std::move(factory); }
 
   std::int32_t Count() const { return static_cast<std::int32_t>(sheets_.size()); }
   std::int32_t Add();
   // Sheet i; a negative i means 0. Missing sheets up to i are created.
-  TSpreadSheet& Sheet(std::int32_t i);
+  SheetData& Sheet(std::int32_t i);
   bool Exists(std::int32_t i) const { return i >= 0 && i < Count(); }
   void Delete(std::int32_t i);
   void Clear() { sheets_.clear(); }
 
  private:
   SheetFactory factory_;
-  std::vector<std::unique_ptr<TSpreadSheet>> sheets_;
+  std::vector<std::unique_ptr<SheetData>> sheets_;
 };
 
 // Spreadsheet column letters: "A" is 0, "Z" 25, "AA" 26. Returns -1 for any text that is

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/dbisam.h"
+#include "reader/table_reader.h"
 #include "reader/row_store.h"
 
 namespace tessaly {
@@ -19,19 +19,19 @@ class ProgressView {
   virtual void Hide() = 0;
 };
 
-class TDBPage {
+class RecordWindow {
  public:
-  TDBPage();
+  RecordWindow();
 
   // The current reader; owned by the caller, replaced for every table.
-  TDBISAM* Reader = nullptr;
-  TSpreadSheetCells Rows;
+  TableReader* Reader = nullptr;
+  RowStore Rows;
   std::int32_t UpdateCounter = 0;
 
   // Frees all rows (before each load).
   void Reset();
   // Points the reader's cell and row-state events at this record window.
-  void Attach(TDBISAM& reader);
+  void Attach(TableReader& reader);
 
   std::int32_t RecordCount() const;
   std::int32_t FieldCount() const;
@@ -42,7 +42,7 @@ class TDBPage {
 
   // The reader's OnCellValue handler; a cell that cannot be stored is dropped.
   void StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
-                 TCellAlignment alignment, TVxICellType cellType) noexcept;
+                 CellAlignment alignment, CellKind cellType) noexcept;
 
   void SetProgressView(ProgressView* view) { progress_ = view; }
   void ShowProgress(const std::string& caption);

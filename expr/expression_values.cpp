@@ -1,13 +1,13 @@
-#include "expr/exp_values.h"
+#include "expr/expression_values.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "model/data_grid.h"
-#include "expr/exp_dates.h"
-#include "expr/exp_lexer.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_dates.h"
+#include "expr/lexer.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 

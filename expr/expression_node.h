@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "model/locale.h"
-#include "expr/exp_lexer.h"
+#include "expr/lexer.h"
 #include "reader/variant.h"
 
 namespace tessaly {
 
 // A call that goes to name resolution hands over at most this many argument values.
 inline constexpr int kMaxCallArguments = 11;
-using TExpArgs = std::array<Variant, kMaxCallArguments>;
+using CallArguments = std::array<Variant, kMaxCallArguments>;
 
 // Deepest tree the compiler builds and deepest nesting of node evaluations (user functions
 // included), so hostile input ends in an error and never exhausts the stack.
@@ -28,8 +28,8 @@ inline constexpr int kMaxEvaluationDepth = 2000;
 
 // What one evaluation needs besides the tree: the regional settings, the clock, the
 // random source and the nesting counter.
-struct TExpContext {
-  explicit TExpContext(const Locale& regional) : locale(regional) {}
+struct EvaluationContext {
+  explicit EvaluationContext(const Locale& regional) : locale(regional) {}
 
   const Locale& locale;
   std::function<double()> clock;  // empty: the system's local time
@@ -40,55 +40,55 @@ struct TExpContext {
   std::mt19937_64& Random();
 };
 
-// Resolves the names of a tree: the TVxIParser that evaluates it or the user function
+// Resolves the names of a tree: the ExpressionEvaluator that evaluates it or the user function
 // whose body it is.
-class TExpOwner {
+class NameResolver {
  public:
-  virtual ~TExpOwner() = default;
+  virtual ~NameResolver() = default;
   // `name` has its name brackets removed; `args` holds the evaluated arguments, the
   // others Empty; `isChild` is false only when the name is the whole expression.
-  virtual Variant ResolveName(const std::string& name, const TExpArgs& args, bool isChild, TExpContext& context) = 0;
+  virtual Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) = 0;
 };
 
-class TExpNode {
+class ExpressionNode {
  public:
   // The node's tokens are tokens [begin, end) of `lexer`, which must outlive the node.
-  TExpNode(TExpOwner* owner, const TExpParser& lexer, std::size_t begin, std::size_t end, TExpNode* parent);
-  TExpNode(const TExpNode&) = delete;
-  TExpNode& operator=(const TExpNode&) = delete;
+  ExpressionNode(NameResolver* owner, const Lexer& lexer, std::size_t begin, std::size_t end, ExpressionNode* parent);
+  ExpressionNode(const ExpressionNode&) = delete;
+  ExpressionNode& operator=(const ExpressionNode&) = delete;
 
   // Builds the subtree from the tokens; raises the compile errors.
   void Compile();
-  Variant Evaluate(TExpContext& context) const;
+  Variant Evaluate(EvaluationContext& context) const;
 
-  TExpOwner* Owner() const { return owner_; }
-  TExpNode* Parent() const { return parent_; }
-  const TExpToken* Token() const { return token_; }
+  NameResolver* Owner() const { return owner_; }
+  ExpressionNode* Parent() const { return parent_; }
+  const LexerToken* Token() const { return token_; }
   std::size_t TokenCount() const { return end_ - begin_; }
   std::size_t ChildCount() const { return children_.size(); }
   // The name a call or word resolves, without its name brackets.
   const std::string& Name() const { return name_; }
-  TExpNode& Child(std::size_t index) const { return *children_[index]; }
+  ExpressionNode& Child(std::size_t index) const { return *children_[index]; }
 
  private:
   enum class Role : std::uint8_t { Null, Number, Text, Name, Now, BuiltIn, Operator };
   // One step of the compiler: the node's own shape; the children it made are returned
   // in the order they must be compiled.
   struct TokenFacts;
-  void CompileStep(const TokenFacts& facts, std::vector<TExpNode*>& pending);
-  void CompileCall(const TokenFacts& facts, std::vector<TExpNode*>& pending);
-  TExpNode* AddChild(std::size_t begin, std::size_t end);
+  void CompileStep(const TokenFacts& facts, std::vector<ExpressionNode*>& pending);
+  void CompileCall(const TokenFacts& facts, std::vector<ExpressionNode*>& pending);
+  ExpressionNode* AddChild(std::size_t begin, std::size_t end);
   void KeepToken(std::size_t index);
   void Bind();
 
-  TExpOwner* owner_;
-  const TExpParser& lexer_;
+  NameResolver* owner_;
+  const Lexer& lexer_;
   std::size_t begin_;
   std::size_t end_;
-  TExpNode* parent_;
+  ExpressionNode* parent_;
   int depth_ = 0;
-  const TExpToken* token_ = nullptr;
-  std::vector<std::unique_ptr<TExpNode>> children_;
+  const LexerToken* token_ = nullptr;
+  std::vector<std::unique_ptr<ExpressionNode>> children_;
   // A call whose arguments run into a stray ")": raised once its earlier arguments compiled.
   bool argumentError_ = false;
 
@@ -103,7 +103,7 @@ class TExpNode {
 
 // The built-in function number of an upper-case name, 0 when it is none.
 int BuiltInCode(const std::string& upperName);
-Variant EvaluateBuiltIn(int code, const TExpNode& node, TExpContext& context);
-Variant EvaluateOperator(int rank, const TExpNode& node, TExpContext& context);
+Variant EvaluateBuiltIn(int code, const ExpressionNode& node, EvaluationContext& context);
+Variant EvaluateOperator(int rank, const ExpressionNode& node, EvaluationContext& context);
 
 }  // namespace tessaly

@@ -1,8 +1,8 @@
-#include "expr/exp_lexer.h"
+#include "expr/lexer.h"
 
 #include <array>
 
-#include "expr/expr_errors.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 
@@ -39,7 +39,7 @@ int OperandCount(int rank) {
   return rank == op::kFactorial || rank == op::kNot ? 1 : 2;
 }
 
-void TExpParser::SetText(std::string_view text) {
+void Lexer::SetText(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && IsBlankOrControl(text[begin])) ++begin;
@@ -49,35 +49,35 @@ void TExpParser::SetText(std::string_view text) {
 
 // Single characters only: a one-character decimal literal is a digit, "." or the locale's
 // decimal separator; "," is always the delimiter.
-std::uint8_t TExpParser::ClassOf(char c) const {
-  if (c == '(' || c == ')') return tkBracket;
-  if (c == ',') return tkDelimiter;
+std::uint8_t Lexer::ClassOf(char c) const {
+  if (c == '(' || c == ')') return token_kind::Bracket;
+  if (c == ',') return token_kind::Delimiter;
   switch (c) {
-    case '+': case '-': case '*': case '/': case '^': case '!': case '=': case '<': case '>': return tkOperator;
+    case '+': case '-': case '*': case '/': case '^': case '!': case '=': case '<': case '>': return token_kind::Operator;
     default: break;
   }
-  if ((c >= '0' && c <= '9') || c == '.' || c == decimalSeparator_) return tkNumber;
-  if (c == '\0') return tkIllegal;
-  return tkWord;
+  if ((c >= '0' && c <= '9') || c == '.' || c == decimalSeparator_) return token_kind::Number;
+  if (c == '\0') return token_kind::Illegal;
+  return token_kind::Word;
 }
 
-TExpToken* TExpParser::First() {
+LexerToken* Lexer::First() {
   tokens_.clear();
   position_ = 1;
   return Next();
 }
 
-void TExpParser::ReadAll() {
-  for (TExpToken* token = First(); token != nullptr; token = Next()) {
+void Lexer::ReadAll() {
+  for (LexerToken* token = First(); token != nullptr; token = Next()) {
   }
 }
 
-TExpToken* TExpParser::Append(std::string text, std::uint8_t kind) {
-  tokens_.push_back(std::make_unique<TExpToken>(TExpToken{std::move(text), kind}));
+LexerToken* Lexer::Append(std::string text, std::uint8_t kind) {
+  tokens_.push_back(std::make_unique<LexerToken>(LexerToken{std::move(text), kind}));
   return tokens_.back().get();
 }
 
-TExpToken* TExpParser::Next() {
+LexerToken* Lexer::Next() {
   const std::size_t length = text_.size();
   if (position_ > length) return nullptr;
   char c = '\0';
@@ -88,10 +88,10 @@ TExpToken* TExpParser::Next() {
   const std::size_t at = position_ - 1;
 
   const std::uint8_t a = ClassOf(c);
-  if (a == tkIllegal) ThrowParse(expr_messages::Format(expr_messages::kIllegalCharacter, Printable(c),
+  if (a == token_kind::Illegal) ThrowParse(expr_messages::Format(expr_messages::kIllegalCharacter, Printable(c),
                                                        static_cast<long long>(at)));
   // Brackets and delimiters stand alone, so «F(a,,b)» has an empty middle argument.
-  if (a == tkBracket || a == tkDelimiter) return Append(std::string(1, c), a);
+  if (a == token_kind::Bracket || a == token_kind::Delimiter) return Append(std::string(1, c), a);
 
   const bool quotedToken = IsQuote(c);
   bool quoted = quotedToken;
@@ -103,10 +103,10 @@ TExpToken* TExpParser::Next() {
       ++position_;
       continue;
     }
-    const std::uint8_t b = quoted ? tkWord : ClassOf(d);
-    if (b != a && !(a == tkWord && b == tkNumber)) {
-      if (quotedToken) return Append(std::move(text), tkWord);
-      const std::uint8_t kind = OperatorRank(text) > 0 ? tkOperator : a;
+    const std::uint8_t b = quoted ? token_kind::Word : ClassOf(d);
+    if (b != a && !(a == token_kind::Word && b == token_kind::Number)) {
+      if (quotedToken) return Append(std::move(text), token_kind::Word);
+      const std::uint8_t kind = OperatorRank(text) > 0 ? token_kind::Operator : a;
       return Append(std::move(text), kind);
     }
     if (quoted && IsClosingQuote(d)) {

@@ -7,19 +7,19 @@
 namespace tessaly {
 
 // A table file that is missing, unreadable, truncated or not a table.
-class EVxIFileException : public std::runtime_error {
+class TableFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // An encrypted table and no accepted password.
-class EVxICryptException : public std::runtime_error {
+class PasswordError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // An encrypted table whose signature is not the one the format writes.
-class EVxIInvalidSignatureException : public std::runtime_error {
+class SignatureError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

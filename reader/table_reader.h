@@ -11,32 +11,32 @@
 
 #include "reader/blob_file.h"
 #include "reader/cipher/table_cipher.h"
-#include "reader/dbisam_format.h"
-#include "reader/spreadsheet_file.h"
+#include "reader/table_format.h"
+#include "reader/sheet_reader.h"
 
 namespace tessaly {
 
 // Sheet 0 of the reader: the table header and the field definitions.
-class TVxDBISAMTable : public TSpreadSheet {
+class TableSheet : public SheetData {
  public:
-  TDBISAMHeader Header;
-  std::vector<TDBISAMFieldDef> FieldDefs;
+  TableHeader Header;
+  std::vector<FieldDefinition> FieldDefs;
 };
 
-class TDBISAM : public TSpreadSheetFile {
+class TableReader : public SheetReader {
  public:
-  TDBISAM();
-  ~TDBISAM() override;
+  TableReader();
+  ~TableReader() override;
 
-  TVxIOnPasswordEvent OnPassword;
+  PasswordPrompt OnPassword;
   // Blob bytes one load may hand out: this plus 64 for every byte of the blob file.
   std::uint64_t BlobBudgetBase = std::uint64_t{1} << 30;
 
-  TDBISAMHeader GetHeader() const { return header_; }
+  TableHeader GetHeader() const { return header_; }
   // Whether the last ReadContent got as far as reading the header.
   bool HasHeader() const { return hasHeader_; }
-  TDBISAMFieldDef GetFieldDef(std::int32_t i) const { return fieldDefs_.at(static_cast<std::size_t>(i)); }
-  const std::vector<TDBISAMFieldDef>& FieldDefs() const { return fieldDefs_; }
+  FieldDefinition GetFieldDef(std::int32_t i) const { return fieldDefs_.at(static_cast<std::size_t>(i)); }
+  const std::vector<FieldDefinition>& FieldDefs() const { return fieldDefs_; }
   // Replaces a field's name (cut to 60 characters), so every view and export sees it.
   void SetFieldName(std::int32_t i, const std::string& name);
   std::string VersionText() const { return tessaly::VersionText(header_.Version); }
@@ -74,7 +74,7 @@ class TDBISAM : public TSpreadSheetFile {
     std::uint32_t dataSize = 0;
   };
 
-  TVxDBISAMTable& Table();
+  TableSheet& Table();
   void ReadHeader(Stream& stream);
   void CheckHeader() const;
   void OpenEncryptedTable();
@@ -89,9 +89,9 @@ class TDBISAM : public TSpreadSheetFile {
   void CountBlobBytes(std::size_t bytes);
   [[noreturn]] void FailFile(const std::string& problem) const;
 
-  TDBISAMHeader header_;
+  TableHeader header_;
   bool hasHeader_ = false;
-  std::vector<TDBISAMFieldDef> fieldDefs_;
+  std::vector<FieldDefinition> fieldDefs_;
   std::vector<FieldPlan> plans_;
   std::string enteredPassword_;
   std::string storedPassword_;

@@ -13,16 +13,18 @@
 namespace tessaly {
 
 // Token kinds. 0 is the class of the illegal character and never a token kind; 3 is unused.
-inline constexpr std::uint8_t tkIllegal = 0;
-inline constexpr std::uint8_t tkWord = 1;
-inline constexpr std::uint8_t tkNumber = 2;
-inline constexpr std::uint8_t tkBracket = 4;
-inline constexpr std::uint8_t tkOperator = 5;
-inline constexpr std::uint8_t tkDelimiter = 6;
+namespace token_kind {
+inline constexpr std::uint8_t Illegal = 0;
+inline constexpr std::uint8_t Word = 1;
+inline constexpr std::uint8_t Number = 2;
+inline constexpr std::uint8_t Bracket = 4;
+inline constexpr std::uint8_t Operator = 5;
+inline constexpr std::uint8_t Delimiter = 6;
+}  // namespace token_kind
 
-struct TExpToken {
+struct LexerToken {
   std::string Text;  // as kept by the lexer: quotes and name brackets included, outer spaces dropped
-  std::uint8_t Kind = tkWord;
+  std::uint8_t Kind = token_kind::Word;
 };
 
 // Operator ranks: the 1-based row of the operator table, 0 for a text that is no operator.
@@ -40,10 +42,10 @@ int OperandCount(int rank);
 
 // Reads the tokens of one text. The tokens are owned by the lexer and live until the text
 // is read again or the lexer is destroyed; unique pointers keep their addresses stable.
-class TExpParser {
+class Lexer {
  public:
   // The decimal separator of the locale also classifies as a number character.
-  explicit TExpParser(char decimalSeparator = '.') : decimalSeparator_(decimalSeparator) {}
+  explicit Lexer(char decimalSeparator = '.') : decimalSeparator_(decimalSeparator) {}
 
   const std::string& Text() const { return text_; }
   // Stores the text without its leading and trailing spaces and control characters.
@@ -52,23 +54,23 @@ class TExpParser {
   std::size_t Position() const { return position_; }
 
   // Clears the tokens, starts at the first character and reads one token (nullptr at the end).
-  TExpToken* First();
+  LexerToken* First();
   // Reads the next token and appends it to Tokens; nullptr at the end of the text.
-  TExpToken* Next();
+  LexerToken* Next();
   // First and Next until the end.
   void ReadAll();
 
   std::size_t TokenCount() const { return tokens_.size(); }
-  const TExpToken& Token(std::size_t index) const { return *tokens_[index]; }
+  const LexerToken& Token(std::size_t index) const { return *tokens_[index]; }
 
  private:
   std::uint8_t ClassOf(char c) const;
-  TExpToken* Append(std::string text, std::uint8_t kind);
+  LexerToken* Append(std::string text, std::uint8_t kind);
 
   char decimalSeparator_;
   std::string text_;
   std::size_t position_ = 1;
-  std::vector<std::unique_ptr<TExpToken>> tokens_;
+  std::vector<std::unique_ptr<LexerToken>> tokens_;
 };
 
 }  // namespace tessaly

@@ -1,5 +1,5 @@
-// The component through which the program evaluates expressions (TVxIParser), the
-// user-defined functions (TVxIParserFunction) and the program-wide list of them.
+// The component through which the program evaluates expressions (ExpressionEvaluator), the
+// user-defined functions (UserFunction) and the program-wide list of them.
 #pragma once
 
 #include <functional>
@@ -8,31 +8,31 @@
 #include <vector>
 
 #include "model/locale.h"
-#include "expr/exp_lexer.h"
-#include "expr/exp_node.h"
+#include "expr/lexer.h"
+#include "expr/expression_node.h"
 #include "reader/variant.h"
 
 namespace tessaly {
 
-class TVxIParser;
+class ExpressionEvaluator;
 
 // A compiled text: the lexer owns the tokens the tree points into, so both live together.
-class TExpProgram {
+class CompiledExpression {
  public:
-  TExpProgram(const std::string& text, TExpOwner* owner, char decimalSeparator);
-  Variant Evaluate(TExpContext& context) const { return root_->Evaluate(context); }
-  const TExpNode& Root() const { return *root_; }
+  CompiledExpression(const std::string& text, NameResolver* owner, char decimalSeparator);
+  Variant Evaluate(EvaluationContext& context) const { return root_->Evaluate(context); }
+  const ExpressionNode& Root() const { return *root_; }
 
  private:
-  std::unique_ptr<TExpParser> lexer_;
-  std::unique_ptr<TExpNode> root_;
+  std::unique_ptr<Lexer> lexer_;
+  std::unique_ptr<ExpressionNode> root_;
 };
 
 // «NAME = body» or «NAME(P1, P2, ...) = body». Its argument slots are filled by each call,
 // so a function is not re-entrant.
-class TVxIParserFunction : public TExpOwner {
+class UserFunction : public NameResolver {
  public:
-  TVxIParserFunction() = default;
+  UserFunction() = default;
 
   // Parses a definition (raises the definition errors).
   void SetDefinition(const std::string& definition);
@@ -42,17 +42,17 @@ class TVxIParserFunction : public TExpOwner {
   const std::vector<std::string>& Parameters() const { return parameters_; }
   std::size_t ParameterCount() const { return parameters_.size(); }
 
-  TExpArgs Arguments;
+  CallArguments Arguments;
   std::string Caption;
   std::string Description;
   std::string Category;
   std::string SubCategory;
   // Where names of the body that are no parameter are resolved; none for the global list.
-  TVxIParser* Owner = nullptr;
+  ExpressionEvaluator* Owner = nullptr;
 
   // Copies the arguments into the slots and evaluates the body.
-  Variant Call(const TExpArgs& args, TExpContext& context);
-  Variant ResolveName(const std::string& name, const TExpArgs& args, bool isChild, TExpContext& context) override;
+  Variant Call(const CallArguments& args, EvaluationContext& context);
+  Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) override;
 
  private:
   std::string definition_;
@@ -60,40 +60,40 @@ class TVxIParserFunction : public TExpOwner {
   std::string body_;
   std::vector<std::string> parameters_;
   // The body, compiled at its first call; shared so a call in progress keeps its tree.
-  std::shared_ptr<const TExpProgram> compiled_;
+  std::shared_ptr<const CompiledExpression> compiled_;
   char compiledSeparator_ = 0;
 };
 
-class TVxIParserFunctions {
+class FunctionTable {
  public:
   // Creates a function without owner from the definition and appends it.
-  TVxIParserFunction& Add(const std::string& definition);
+  UserFunction& Add(const std::string& definition);
   void Delete(std::size_t index);
   std::size_t Count() const { return items_.size(); }
   // nullptr outside 0..Count()-1.
-  TVxIParserFunction* Items(std::size_t index) const;
+  UserFunction* Items(std::size_t index) const;
   // The first function of this name, ignoring case; nullptr when there is none.
-  TVxIParserFunction* Find(const std::string& name) const;
+  UserFunction* Find(const std::string& name) const;
 
  private:
-  std::vector<std::unique_ptr<TVxIParserFunction>> items_;
+  std::vector<std::unique_ptr<UserFunction>> items_;
 };
 
 // The program's list of user-defined functions; it starts with "PI=3.14".
-TVxIParserFunctions& GlobalParserFunctions();
+FunctionTable& GlobalParserFunctions();
 
-class TVxIParser : public TExpOwner {
+class ExpressionEvaluator : public NameResolver {
  public:
-  using TOnEvaluate = std::function<void(TVxIParser& Sender, const std::string& Eval, const TExpArgs& Args,
+  using EvaluateHandler = std::function<void(ExpressionEvaluator& Sender, const std::string& Eval, const CallArguments& Args,
                                          int ArgCount, bool IsChild, Variant& Value, bool& Done)>;
 
-  TVxIParser() = default;
-  explicit TVxIParser(const Locale& locale) : Regional(locale) {}
+  ExpressionEvaluator() = default;
+  explicit ExpressionEvaluator(const Locale& locale) : Regional(locale) {}
 
   std::string Text;
   // True: user-defined functions are looked up before OnEvaluate is asked.
   bool ProcessBeforeEvent = false;
-  TOnEvaluate OnEvaluate;
+  EvaluateHandler OnEvaluate;
   // The regional settings values are read and shown with.
   Locale Regional;
   // The clock of NOW and GETDATE; empty for the system's local time.
@@ -112,12 +112,12 @@ class TVxIParser : public TExpOwner {
 
   // Name resolution: OnEvaluate and the user-defined functions, in the order
   // ProcessBeforeEvent says; the name itself when neither answers.
-  Variant ResolveName(const std::string& name, const TExpArgs& args, bool isChild, TExpContext& context) override;
+  Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) override;
 
  private:
-  Variant Run(const TExpProgram& program);
+  Variant Run(const CompiledExpression& program);
 
-  std::unique_ptr<TExpProgram> prepared_;
+  std::unique_ptr<CompiledExpression> prepared_;
   Variant result_;
 };
 

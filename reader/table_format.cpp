@@ -1,4 +1,4 @@
-#include "reader/dbisam_format.h"
+#include "reader/table_format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,8 +26,8 @@ std::string ReadShortString(const std::uint8_t* bytes, std::size_t capacity) {
   return std::string(reinterpret_cast<const char*>(bytes + 1), length);
 }
 
-TDBISAMHeader ParseHeader(const std::uint8_t* b) {
-  TDBISAMHeader h;
+TableHeader ParseHeader(const std::uint8_t* b) {
+  TableHeader h;
   h.Unknown0 = ReadBytes<4>(b + 0);
   h.Unknown4 = ReadBytes<4>(b + 4);
   h.Version = b[8];
@@ -54,8 +54,8 @@ TDBISAMHeader ParseHeader(const std::uint8_t* b) {
   return h;
 }
 
-TDBISAMHeader ConvertOldHeader(const std::uint8_t* b) {
-  TDBISAMHeader h;
+TableHeader ConvertOldHeader(const std::uint8_t* b) {
+  TableHeader h;
   h.Unknown0 = ReadBytes<4>(b + 0);
   h.BlobBlockSize = le::I32(b + 4);
   h.Version = b[8];
@@ -84,8 +84,8 @@ TDBISAMHeader ConvertOldHeader(const std::uint8_t* b) {
   return h;
 }
 
-TDBISAMFieldDef ParseFieldDef(const std::uint8_t* b) {
-  TDBISAMFieldDef d;
+FieldDefinition ParseFieldDef(const std::uint8_t* b) {
+  FieldDefinition d;
   d.FieldNo = le::U16(b + 0);
   d.Name = ReadShortString(b + 2, 60);
   d.Description = ReadShortString(b + 63, 100);
@@ -111,25 +111,25 @@ std::size_t FieldDefSizeOnDisk(int versionCode) {
 
 std::uint16_t OldDataSize(std::uint8_t fieldType, std::uint16_t size) {
   switch (fieldType) {
-    case ftString: return static_cast<std::uint16_t>(size + 1);
-    case ftDate: return 4;
-    case ftBlob: return 8;
-    case ftBoolean: return 2;
-    case ftShortInteger: return 2;
-    case ftInteger: return 4;
-    case ftFloat: return 8;
-    case ftBCD: return 34;
-    case ftTime: return 4;
-    case ftTimeStamp: return 8;
-    case ftUnsignedShortInteger: return 2;
-    case ftLargeInteger: return 8;
+    case field_type::String: return static_cast<std::uint16_t>(size + 1);
+    case field_type::Date: return 4;
+    case field_type::Blob: return 8;
+    case field_type::Boolean: return 2;
+    case field_type::ShortInteger: return 2;
+    case field_type::Integer: return 4;
+    case field_type::Float: return 8;
+    case field_type::BCD: return 34;
+    case field_type::Time: return 4;
+    case field_type::TimeStamp: return 8;
+    case field_type::UnsignedShortInteger: return 2;
+    case field_type::LargeInteger: return 8;
     default: return size;
   }
 }
 
-TDBISAMFieldDef ConvertOldFieldDef(const std::uint8_t* b, int versionCode) {
+FieldDefinition ConvertOldFieldDef(const std::uint8_t* b, int versionCode) {
   const bool shortLayout = versionCode <= 2;
-  TDBISAMFieldDef d;
+  FieldDefinition d;
   d.FieldNo = le::U16(b + 0);
   d.Name = ReadShortString(b + 2, 30);
   d.Description = ReadShortString(b + 33, 50);
@@ -154,7 +154,7 @@ TDBISAMFieldDef ConvertOldFieldDef(const std::uint8_t* b, int versionCode) {
   }
   d.Compression = 0;
   d.DataSize = OldDataSize(d.FieldType, d.Size);
-  if (d.FieldType == ftBlob) {
+  if (d.FieldType == field_type::Blob) {
     const int position = SubtypePosition(d.SubType);
     // Old tables know only plain, memo and graphic blobs.
     if (position != 0 && position != kSubtypeMemo && position != kSubtypeGraphic) d.SubType = 0;
@@ -210,11 +210,11 @@ int SubtypePosition(int subtype) {
 }
 
 bool IsNumericFieldType(int typeCode) {
-  return (typeCode >= ftShortInteger && typeCode <= ftBCD) ||
-         (typeCode >= ftUnsignedShortInteger && typeCode <= ftDouble) || typeCode == ftLargeInteger ||
-         typeCode == ftUnsignedLargeInteger;
+  return (typeCode >= field_type::ShortInteger && typeCode <= field_type::BCD) ||
+         (typeCode >= field_type::UnsignedShortInteger && typeCode <= field_type::Double) || typeCode == field_type::LargeInteger ||
+         typeCode == field_type::UnsignedLargeInteger;
 }
 
-bool IsDateFieldType(int typeCode) { return typeCode == ftDate || typeCode == ftTime || typeCode == ftTimeStamp; }
+bool IsDateFieldType(int typeCode) { return typeCode == field_type::Date || typeCode == field_type::Time || typeCode == field_type::TimeStamp; }
 
 }  // namespace tessaly

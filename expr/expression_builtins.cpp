@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "expr/exp_dates.h"
-#include "expr/exp_node.h"
-#include "expr/exp_values.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_dates.h"
+#include "expr/expression_node.h"
+#include "expr/expression_values.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 
@@ -54,7 +54,7 @@ bool IsAlphaCharacter(unsigned char c) {
 // The arguments of one call, fetched on demand.
 class Call {
  public:
-  Call(const TExpNode& node, TExpContext& context) : node_(node), context_(context), locale_(context.locale) {}
+  Call(const ExpressionNode& node, EvaluationContext& context) : node_(node), context_(context), locale_(context.locale) {}
 
   std::size_t Count() const { return node_.ChildCount(); }
   Variant Value(std::size_t i) const {
@@ -66,11 +66,11 @@ class Call {
   double Float(std::size_t i) const { return FloatOf(Value(i), locale_); }
   bool Bool(std::size_t i) const { return BoolOf(Value(i), locale_); }
   const Locale& Regional() const { return locale_; }
-  TExpContext& Context() const { return context_; }
+  EvaluationContext& Context() const { return context_; }
 
  private:
-  const TExpNode& node_;
-  TExpContext& context_;
+  const ExpressionNode& node_;
+  EvaluationContext& context_;
   const Locale& locale_;
 };
 
@@ -344,7 +344,7 @@ int BuiltInCode(const std::string& upperName) {
   return kNone;
 }
 
-Variant EvaluateBuiltIn(int code, const TExpNode& node, TExpContext& context) {
+Variant EvaluateBuiltIn(int code, const ExpressionNode& node, EvaluationContext& context) {
   const Call call(node, context);
   const auto which = static_cast<Code>(code);
   switch (which) {

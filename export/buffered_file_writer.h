@@ -8,16 +8,16 @@
 
 namespace tessaly {
 
-class TBufferedFileStream {
+class BufferedFileWriter {
  public:
   static constexpr std::size_t kCapacity = 32768;
 
   // Creates (or truncates) the file; throws std::runtime_error naming it when that fails.
-  explicit TBufferedFileStream(const std::string& path);
+  explicit BufferedFileWriter(const std::string& path);
   // Writes what is buffered; errors there are lost, so writers call Close() first.
-  ~TBufferedFileStream();
-  TBufferedFileStream(const TBufferedFileStream&) = delete;
-  TBufferedFileStream& operator=(const TBufferedFileStream&) = delete;
+  ~BufferedFileWriter();
+  BufferedFileWriter(const BufferedFileWriter&) = delete;
+  BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
 
   // Writes text and CR LF. A line that does not fit the buffer goes to the file directly.
   void WriteLine(std::string_view text);

@@ -1,4 +1,4 @@
-#include "reader/spreadsheet_file.h"
+#include "reader/sheet_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "reader/exceptions.h"
+#include "reader/reader_errors.h"
 
 namespace tessaly {
 
@@ -20,16 +20,16 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-void TSpreadSheetFile::PrepareLoad() {
+void SheetReader::PrepareLoad() {
   Sheets.Clear();
   HookSelfStoringHandlers();
 }
 
-void TSpreadSheetFile::HookSelfStoringHandlers() {
+void SheetReader::HookSelfStoringHandlers() {
   selfStoring_ = true;
-  OnDimensions = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t, std::int32_t lastRow,
+  OnDimensions = [this](ReaderBase&, std::int32_t sheetNo, std::int32_t, std::int32_t lastRow,
                         std::int32_t, std::int32_t lastColumn) {
-    TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
+    RowStore& cells = Sheets.Sheet(sheetNo).Cells;
     cells.LastRow = lastRow;
     cells.LastColumn = std::min(lastColumn, Range.LastCol);
     if (!cells.Tracking) {
@@ -37,9 +37,9 @@ void TSpreadSheetFile::HookSelfStoringHandlers() {
       cells.ColCount = cells.LastColumn;
     }
   };
-  OnCellValue = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t row, std::int32_t column,
-                       std::int32_t formatIndex, const Variant& value, TCellAlignment alignment,
-                       TVxICellType cellType) {
+  OnCellValue = [this](ReaderBase&, std::int32_t sheetNo, std::int32_t row, std::int32_t column,
+                       std::int32_t formatIndex, const Variant& value, CellAlignment alignment,
+                       CellKind cellType) {
     if (column > Range.LastCol || row > Range.LastRow) return;
     try {
       Sheets.Sheet(sheetNo).Cells.SetCell(column, row, cellType, formatIndex, alignment, value);
@@ -47,44 +47,44 @@ void TSpreadSheetFile::HookSelfStoringHandlers() {
       // A cell that cannot be stored is dropped; the load goes on.
     }
   };
-  OnGetCellValue = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t row, std::int32_t column,
+  OnGetCellValue = [this](ReaderBase&, std::int32_t sheetNo, std::int32_t row, std::int32_t column,
                           Variant& value) { value = Sheets.Sheet(sheetNo).Cells.GetCellValue(column, row); };
-  OnSheet = [this](TCustomSpreadSheetFile&, const std::string& caption, std::int32_t index, bool& skip) {
+  OnSheet = [this](ReaderBase&, const std::string& caption, std::int32_t index, bool& skip) {
     Sheets.Sheet(Sheets.Add()).Caption = caption;
     if (CurrentSheetIndex >= 0) skip = index != CurrentSheetIndex;
   };
-  OnSheetName = [this](TCustomSpreadSheetFile&, const std::string& caption, std::int32_t index) {
+  OnSheetName = [this](ReaderBase&, const std::string& caption, std::int32_t index) {
     if (Sheets.Exists(index)) Sheets.Sheet(index).Caption = caption;
   };
-  OnColumnWidth = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t columnNo, std::int32_t width) {
+  OnColumnWidth = [this](ReaderBase&, std::int32_t sheetNo, std::int32_t columnNo, std::int32_t width) {
     Sheets.Sheet(sheetNo).SetColWidth(columnNo, width);
   };
-  OnRowHeight = [this](TCustomSpreadSheetFile&, std::int32_t sheetNo, std::int32_t rowNo, std::int32_t height) {
-    TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
+  OnRowHeight = [this](ReaderBase&, std::int32_t sheetNo, std::int32_t rowNo, std::int32_t height) {
+    RowStore& cells = Sheets.Sheet(sheetNo).Cells;
     if (rowNo < 0) return;
     cells.EnsureRow(rowNo);
     cells.Row(rowNo).Height = height;
   };
 }
 
-std::string TSpreadSheetFile::GetBlobData(std::int32_t) { return {}; }
-std::u16string TSpreadSheetFile::GetBlobDataW(std::int32_t) { return {}; }
+std::string SheetReader::GetBlobData(std::int32_t) { return {}; }
+std::u16string SheetReader::GetBlobDataW(std::int32_t) { return {}; }
 
-void TSpreadSheetFile::LoadFromStream(Stream& stream) { ReadContent(stream); }
+void SheetReader::LoadFromStream(Stream& stream) { ReadContent(stream); }
 
-void TSpreadSheetFile::LoadFromFile(const std::string& fileName) {
+void SheetReader::LoadFromFile(const std::string& fileName) {
   if (CheckFileExists) {
-    if (Trimmed(fileName).empty()) throw EVxIFileException(messages::kFileNotDefined);
+    if (Trimmed(fileName).empty()) throw TableFileError(messages::kFileNotDefined);
     std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec)) throw EVxIFileException(messages::WithArgument(messages::kFileDoesNotExist, fileName));
+    if (!std::filesystem::exists(fileName, ec)) throw TableFileError(messages::WithArgument(messages::kFileDoesNotExist, fileName));
   }
   FileName = fileName;
   PrepareLoad();
 }
 
-void TSpreadSheetFile::ReadContent(Stream&) { PrepareLoad(); }
+void SheetReader::ReadContent(Stream&) { PrepareLoad(); }
 
-void TSpreadSheetFile::LoadFromPrefixedStream(Stream& stream) {
+void SheetReader::LoadFromPrefixedStream(Stream& stream) {
   const std::uint64_t start = stream.Position();
   char prefix[12] = {};
   const std::size_t got = stream.Read(prefix, sizeof prefix);
@@ -92,24 +92,24 @@ void TSpreadSheetFile::LoadFromPrefixedStream(Stream& stream) {
   LoadFromStream(stream);
 }
 
-void TSpreadSheetFile::ResetState() { currentRecord_ = -1; }
+void SheetReader::ResetState() { currentRecord_ = -1; }
 
-bool TSpreadSheetFile::AcceptRecord(std::int32_t) { return true; }
+bool SheetReader::AcceptRecord(std::int32_t) { return true; }
 
-bool TSpreadSheetFile::ReadRecord(std::int32_t recordNumber, std::int32_t) {
+bool SheetReader::ReadRecord(std::int32_t recordNumber, std::int32_t) {
   currentRecord_ = recordNumber;
   return true;
 }
 
-std::int32_t TSpreadSheetFile::ColumnIndexByName(const std::string& name) {
-  if (NameKind != TVxIColumnNameKind::nkAlphabet) return -1;
+std::int32_t SheetReader::ColumnIndexByName(const std::string& name) {
+  if (NameKind != ColumnNaming::Letters) return -1;
   return ColumnIndexFromLetters(name, Sheets.Count() > 0 ? Sheets.Sheet(0).Cells.ColCount : 0);
 }
 
-void TSpreadSheetFile::GetColumnNames(std::vector<std::pair<std::string, std::int32_t>>& list,
+void SheetReader::GetColumnNames(std::vector<std::pair<std::string, std::int32_t>>& list,
                                       const std::string& specification) {
   list.clear();
-  if (NameKind != TVxIColumnNameKind::nkAlphabet) return;
+  if (NameKind != ColumnNaming::Letters) return;
   if (specification.empty()) {
     const std::int32_t count = Sheets.Count() > 0 ? Sheets.Sheet(0).Cells.ColCount : 0;
     for (std::int32_t c = 0; c < count; ++c) list.emplace_back(ColumnLetters(c + 1), c);
@@ -119,9 +119,9 @@ void TSpreadSheetFile::GetColumnNames(std::vector<std::pair<std::string, std::in
   for (std::string piece; std::getline(pieces, piece, ';');) list.emplace_back(piece, ColumnIndexByName(piece));
 }
 
-void TSpreadSheetFile::SetRowStatus(std::int32_t sheetNo, std::int32_t row, TVxIRowStatus status) {
+void SheetReader::SetRowStatus(std::int32_t sheetNo, std::int32_t row, RowState status) {
   if (Sheets.Exists(sheetNo)) {
-    TSpreadSheetCells& cells = Sheets.Sheet(sheetNo).Cells;
+    RowStore& cells = Sheets.Sheet(sheetNo).Cells;
     // Stored records are rows even when all their fields are Null; a caller that stores
     // the cells itself keeps the reader's own sheet free of rows.
     if (selfStoring_) {
@@ -133,7 +133,7 @@ void TSpreadSheetFile::SetRowStatus(std::int32_t sheetNo, std::int32_t row, TVxI
   if (OnRecordStatusChanged) OnRecordStatusChanged(*this, sheetNo, row, status);
 }
 
-void TSpreadSheetFile::ReportProgress(std::int64_t position, std::int64_t total) {
+void SheetReader::ReportProgress(std::int64_t position, std::int64_t total) {
   if (LoadProgressProc) LoadProgressProc(position, total);
   if (OnLoadProgress) OnLoadProgress(*this, position, total);
 }

@@ -1,14 +1,14 @@
-#include "expr/exp_node.h"
+#include "expr/expression_node.h"
 
-#include "expr/exp_dates.h"
-#include "expr/exp_values.h"
-#include "expr/expr_errors.h"
+#include "expr/expression_dates.h"
+#include "expr/expression_values.h"
+#include "expr/expression_errors.h"
 
 namespace tessaly {
 
 namespace {
 
-bool IsBracket(const TExpToken& token, char which) { return token.Kind == tkBracket && token.Text[0] == which; }
+bool IsBracket(const LexerToken& token, char which) { return token.Kind == token_kind::Bracket && token.Text[0] == which; }
 
 std::string UpperText(const std::string& text) {
   std::string out(text);
@@ -20,7 +20,7 @@ std::string UpperText(const std::string& text) {
 // Counts one level of evaluation for as long as it lives.
 class DepthGuard {
  public:
-  explicit DepthGuard(TExpContext& context) : context_(context) {
+  explicit DepthGuard(EvaluationContext& context) : context_(context) {
     if (++context_.depth > kMaxEvaluationDepth) {
       --context_.depth;
       ThrowParse(expr_messages::kNestedTooDeeply);
@@ -31,14 +31,14 @@ class DepthGuard {
   DepthGuard& operator=(const DepthGuard&) = delete;
 
  private:
-  TExpContext& context_;
+  EvaluationContext& context_;
 };
 
 }  // namespace
 
-double TExpContext::Now() const { return clock ? clock() : CurrentDateTime(); }
+double EvaluationContext::Now() const { return clock ? clock() : CurrentDateTime(); }
 
-std::mt19937_64& TExpContext::Random() {
+std::mt19937_64& EvaluationContext::Random() {
   if (random != nullptr) return *random;
   thread_local std::mt19937_64 generator{std::random_device{}()};
   return generator;
@@ -46,24 +46,24 @@ std::mt19937_64& TExpContext::Random() {
 
 // Facts about every token of the text, found once for the whole compilation: the matching
 // bracket of each bracket and the operator rank of each operator token.
-struct TExpNode::TokenFacts {
+struct ExpressionNode::TokenFacts {
   std::vector<std::int32_t> match;
   std::vector<std::int8_t> rank;
 };
 
-TExpNode::TExpNode(TExpOwner* owner, const TExpParser& lexer, std::size_t begin, std::size_t end, TExpNode* parent)
+ExpressionNode::ExpressionNode(NameResolver* owner, const Lexer& lexer, std::size_t begin, std::size_t end, ExpressionNode* parent)
     : owner_(owner), lexer_(lexer), begin_(begin), end_(end), parent_(parent) {
   if (parent != nullptr) depth_ = parent->depth_ + 1;
   if (end_ - begin_ == 1) token_ = &lexer_.Token(begin_);
 }
 
-TExpNode* TExpNode::AddChild(std::size_t begin, std::size_t end) {
+ExpressionNode* ExpressionNode::AddChild(std::size_t begin, std::size_t end) {
   if (depth_ + 1 > kMaxTreeDepth) ThrowParse(expr_messages::kNestedTooDeeply);
-  children_.push_back(std::make_unique<TExpNode>(owner_, lexer_, begin, end, this));
+  children_.push_back(std::make_unique<ExpressionNode>(owner_, lexer_, begin, end, this));
   return children_.back().get();
 }
 
-void TExpNode::KeepToken(std::size_t index) {
+void ExpressionNode::KeepToken(std::size_t index) {
   begin_ = index;
   end_ = index + 1;
   token_ = &lexer_.Token(index);
@@ -73,33 +73,33 @@ void TExpNode::KeepToken(std::size_t index) {
 // the machine stack; nodes are taken in the order a recursive descent would compile them
 // (a node, then its right operand, then its left; arguments in order), so the first error
 // met is the same.
-void TExpNode::Compile() {
+void ExpressionNode::Compile() {
   TokenFacts facts;
   const std::size_t count = lexer_.TokenCount();
   facts.match.assign(count, -1);
   facts.rank.assign(count, 0);
   std::vector<std::size_t> open;
   for (std::size_t i = begin_; i < end_; ++i) {
-    const TExpToken& token = lexer_.Token(i);
+    const LexerToken& token = lexer_.Token(i);
     if (IsBracket(token, '(')) {
       open.push_back(i);
     } else if (IsBracket(token, ')') && !open.empty()) {
       facts.match[i] = static_cast<std::int32_t>(open.back());
       facts.match[open.back()] = static_cast<std::int32_t>(i);
       open.pop_back();
-    } else if (token.Kind == tkOperator) {
+    } else if (token.Kind == token_kind::Operator) {
       facts.rank[i] = static_cast<std::int8_t>(OperatorRank(token.Text));
     }
   }
-  std::vector<TExpNode*> pending{this};
+  std::vector<ExpressionNode*> pending{this};
   while (!pending.empty()) {
-    TExpNode* node = pending.back();
+    ExpressionNode* node = pending.back();
     pending.pop_back();
     node->CompileStep(facts, pending);
   }
 }
 
-void TExpNode::CompileStep(const TokenFacts& facts, std::vector<TExpNode*>& pending) {
+void ExpressionNode::CompileStep(const TokenFacts& facts, std::vector<ExpressionNode*>& pending) {
   if (argumentError_) ThrowParse(expr_messages::kFunctionParseError);
   if (TokenCount() >= 2) {
     // Enclosing brackets: «((a))» is «a», «(a) + (b)» stays.
@@ -124,13 +124,13 @@ void TExpNode::CompileStep(const TokenFacts& facts, std::vector<TExpNode*>& pend
   int best = op::kNot;
   std::size_t at = end_;
   for (std::size_t i = begin_; i < end_; ++i) {
-    const TExpToken& token = lexer_.Token(i);
-    if (token.Kind == tkBracket) {
+    const LexerToken& token = lexer_.Token(i);
+    if (token.Kind == token_kind::Bracket) {
       if (token.Text[0] == ')') ThrowParse(expr_messages::kParenthesisMismatch);
       const std::int32_t close = facts.match[i];
       if (close < 0 || static_cast<std::size_t>(close) >= end_) break;
       i = static_cast<std::size_t>(close);
-    } else if (token.Kind == tkOperator && facts.rank[i] < best) {
+    } else if (token.Kind == token_kind::Operator && facts.rank[i] < best) {
       best = facts.rank[i];
       at = i;
     }
@@ -140,7 +140,7 @@ void TExpNode::CompileStep(const TokenFacts& facts, std::vector<TExpNode*>& pend
   const std::size_t end = end_;
   if (at != end) {
     KeepToken(at);
-    TExpNode* left = AddChild(begin, at);
+    ExpressionNode* left = AddChild(begin, at);
     pending.push_back(left);
     // A postfix "!" as the last token takes the operand before it alone.
     if (!(best == op::kFactorial && at == end - 1)) pending.push_back(AddChild(at + 1, end));
@@ -148,14 +148,14 @@ void TExpNode::CompileStep(const TokenFacts& facts, std::vector<TExpNode*>& pend
     return;
   }
   // A prefix "NOT" takes the rest as its one operand.
-  if (lexer_.Token(begin).Kind == tkOperator && facts.rank[begin] == op::kNot) {
+  if (lexer_.Token(begin).Kind == token_kind::Operator && facts.rank[begin] == op::kNot) {
     KeepToken(begin);
     pending.push_back(AddChild(begin + 1, end));
     Bind();
     return;
   }
-  if (TokenCount() > 3 && lexer_.Token(begin).Kind == tkWord && lexer_.Token(begin + 1).Kind == tkBracket &&
-      lexer_.Token(end - 1).Kind == tkBracket) {
+  if (TokenCount() > 3 && lexer_.Token(begin).Kind == token_kind::Word && lexer_.Token(begin + 1).Kind == token_kind::Bracket &&
+      lexer_.Token(end - 1).Kind == token_kind::Bracket) {
     CompileCall(facts, pending);
     return;
   }
@@ -164,20 +164,20 @@ void TExpNode::CompileStep(const TokenFacts& facts, std::vector<TExpNode*>& pend
 
 // «NAME ( a , b )»: the brackets go, each run of tokens up to a delimiter at depth 0 is
 // one argument («F(a,)» has one, «F(a,,b)» three).
-void TExpNode::CompileCall(const TokenFacts& facts, std::vector<TExpNode*>& pending) {
+void ExpressionNode::CompileCall(const TokenFacts& facts, std::vector<ExpressionNode*>& pending) {
   const std::size_t last = end_ - 1;
   std::size_t position = begin_ + 2;
   KeepToken(begin_);
-  std::vector<TExpNode*> arguments;
+  std::vector<ExpressionNode*> arguments;
   bool stray = false;
   while (position < last && !stray) {
     // Groups are stepped over as in CompileStep; an open group without its ")" before the
     // end holds the rest of the tokens.
     std::size_t j = position;
     for (; j < last; ++j) {
-      const TExpToken& token = lexer_.Token(j);
-      if (token.Kind == tkDelimiter) break;
-      if (token.Kind != tkBracket) continue;
+      const LexerToken& token = lexer_.Token(j);
+      if (token.Kind == token_kind::Delimiter) break;
+      if (token.Kind != token_kind::Bracket) continue;
       if (token.Text[0] == ')') {
         stray = true;
         break;
@@ -202,24 +202,24 @@ void TExpNode::CompileCall(const TokenFacts& facts, std::vector<TExpNode*>& pend
   for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) pending.push_back(*it);
 }
 
-void TExpNode::Bind() {
+void ExpressionNode::Bind() {
   if (token_ == nullptr) {
     role_ = Role::Null;
     return;
   }
   switch (token_->Kind) {
-    case tkNumber: {
+    case token_kind::Number: {
       role_ = Role::Number;
       double value = 0.0;
       badNumber_ = !ReadDecimal(token_->Text, value);
       number_.SetDouble(value);
       return;
     }
-    case tkOperator:
+    case token_kind::Operator:
       role_ = Role::Operator;
       code_ = OperatorRank(token_->Text);
       return;
-    case tkWord: break;
+    case token_kind::Word: break;
     default:
       role_ = Role::Text;
       return;
@@ -240,7 +240,7 @@ void TExpNode::Bind() {
   }
 }
 
-Variant TExpNode::Evaluate(TExpContext& context) const {
+Variant ExpressionNode::Evaluate(EvaluationContext& context) const {
   DepthGuard guard(context);
   switch (role_) {
     case Role::Null: return Variant::Null();
@@ -253,7 +253,7 @@ Variant TExpNode::Evaluate(TExpContext& context) const {
     case Role::Operator: return EvaluateOperator(code_, *this, context);
     case Role::Name: break;
   }
-  TExpArgs args;
+  CallArguments args;
   for (std::size_t i = 0; i < children_.size(); ++i) args[i] = children_[i]->Evaluate(context);
   if (owner_ == nullptr) return Variant::String(name_);
   return owner_->ResolveName(name_, args, parent_ != nullptr, context);
