@@ -56,6 +56,7 @@ void ExportToCSV(ExportHost& host, const ExportJob& job, const GridModel& grid) 
                   RepresentableText(ExportCellText(host, grid, column, row), codePage));
     }
     file.WriteLine(line);
+    return true;
   });
   file.Close();
 }

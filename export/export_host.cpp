@@ -41,12 +41,15 @@ CellAlignment ExportHost::AlignmentOf(const GridModel& grid, std::int32_t column
   return grid.RightAligned(column, row) ? CellAlignment::Right : CellAlignment::Left;
 }
 
-void ExportHost::GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, ExportCellKind& ct,
-                               std::string& value, CellAlignment& alignment) const {
-  value = ExportText(grid, column, row);
-  alignment = AlignmentOf(grid, column, row);
-  if (row > 0 && grid.Kind() == GridKind::Data && IsNumericColumn(column))
-    ct = value.find(locale_.decimalSeparator) != std::string::npos ? ExportCellKind::Float : ExportCellKind::Integer;
+ExportCell ExportHost::CellOf(const GridModel& grid, std::int32_t column, std::int32_t row) const {
+  ExportCell cell;
+  cell.text = ExportText(grid, column, row);
+  if (grid.Kind() != GridKind::Data) return cell;
+  cell.alignment = AlignmentOf(grid, column, row);
+  if (row > 0 && IsNumericColumn(column))
+    cell.kind = cell.text.find(locale_.decimalSeparator) != std::string::npos ? ExportCellKind::Float
+                                                                               : ExportCellKind::Integer;
+  return cell;
 }
 
 const FieldDefinition* ExportHost::FieldOfColumn(std::int32_t column) const {

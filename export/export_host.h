@@ -39,10 +39,10 @@ class ExportHost {
   std::string ExportText(const GridModel& grid, std::int32_t column, std::int32_t row) const;
   // Alignment rule: column 0 and numeric data columns right, structure columns 0 and 3 right.
   CellAlignment AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const;
-  // The window's OnGetCellString answer: value, alignment, and for numeric data cells
-  // ExportCellKind::Float when the text holds the decimal separator, else ExportCellKind::Integer.
-  void GetCellString(const GridModel& grid, std::int32_t row, std::int32_t column, ExportCellKind& ct, std::string& value,
-                     CellAlignment& alignment) const;
+  // A cell as the format writers receive it. Data grid: its export text and alignment, and
+  // for numeric data cells Float when the text holds the decimal separator, else Integer.
+  // General and structure grids: left-aligned text.
+  ExportCell CellOf(const GridModel& grid, std::int32_t column, std::int32_t row) const;
 
   // The table's field shown in grid column `column` (1-based columns), whatever grid is
   // exported; nullptr for column 0 and beyond the last field.

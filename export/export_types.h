@@ -23,6 +23,13 @@ enum class ExportCellKind : std::uint8_t {
 };
 
 
+// One cell as a writer receives it.
+struct ExportCell {
+  ExportCellKind kind = ExportCellKind::Text;
+  std::string text;
+  CellAlignment alignment = CellAlignment::Left;
+};
+
 // One export request as the dispatcher receives it.
 struct ExportJob {
   std::string fileName;

@@ -1,29 +1,16 @@
-// The export component base: the properties and events every grid writer driven by
-// ExportGrid shares, the output file it owns, and the writer hooks a format overrides.
+// The base of the binary and spreadsheet writers: the output file it owns and the hooks a
+// format overrides. RunWriter (export_rows.h) drives a writer through the one export row
+// loop that the text writers use as well.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "model/grid_model.h"
-#include "export/export_types.h"
 #include "export/buffered_file_writer.h"
+#include "export/export_types.h"
 
 namespace tessaly {
-
-class FormatWriter;
-
-// Supplies one cell: the sender is the grid being exported; ct, value and alignment come
-// in with their defaults (ExportCellKind::Text, empty, left) and go out as the writer should write them.
-using CellStringHandler = std::function<void(const GridModel& sender, std::int32_t row, std::int32_t column,
-                                            ExportCellKind& ct, std::string& value, CellAlignment& alignment)>;
-// Progress after a row; the sender is the grid being exported.
-using WriterProgressHandler = std::function<void(const GridModel& sender, std::int32_t position, std::int32_t totalSize)>;
-// Row filter; accept comes in true.
-using RowConditionHandler = std::function<void(FormatWriter& sender, std::int32_t row, const std::string& expression,
-                                       bool& accept)>;
 
 // The font a writer puts into its file, kept apart from any window toolkit.
 struct ExportFont {
@@ -39,19 +26,9 @@ class FormatWriter {
   FormatWriter(const FormatWriter&) = delete;
   FormatWriter& operator=(const FormatWriter&) = delete;
 
-  // Published properties.
-  std::string FileName;
-  std::string KeyGenerator;        // producer name some formats write into the file
-  std::int32_t FirstRow = 0;       // rows 1 to FirstRow - 1 are skipped; the title row never is
-  std::int32_t LastRow = 0;        // 0 or less: the grid's last row
-  std::string ColList;             // "1;3;4;" or empty for every column
-  std::string RowExpression;       // handed to OnValidRow
-  CellStringHandler OnGetCellString;
-  WriterProgressHandler OnProgress;
-  RowConditionHandler OnValidRow;
-  bool IncludeRecordNumber = true; // whether grid column 0 is exported
+  std::string KeyGenerator;  // producer name some formats write into the file
 
-  // Writer hooks, in the order of their slots.
+  // Writer hooks, in the order the row loop calls them.
   virtual void BeginExport();
   virtual void EndExport();
   // Creates (or replaces) the output file and sets the row count to 0.
@@ -69,7 +46,7 @@ class FormatWriter {
   virtual void CloseFile();
   virtual void FlushRow();
   virtual void BeforeClose();
-  virtual void WriteData(ExportCellKind ct, std::int32_t row, std::int32_t column, const std::string& value,
+  virtual void WriteData(ExportCellKind kind, std::int32_t row, std::int32_t column, const std::string& value,
                          CellAlignment alignment);
   // Counts the row.
   virtual void WriteRowStart();

@@ -97,6 +97,7 @@ void ExportToHTML(ExportHost& host, const ExportJob& job, const GridModel& grid)
     file.WriteLine("  <tr>");
     for (const std::int32_t column : columns) file.WriteLine(CellLine(host, grid, job, column, row));
     file.WriteLine("  </tr>");
+    return true;
   });
   file.WriteLine("</table>");
   file.WriteLine("");

@@ -135,6 +135,7 @@ void ExportToJSON(ExportHost& host, const ExportJob& job, const GridModel& grid)
     ExportLine line = writer.Row(row);
     if (pending) file.WriteLine(pending->Markup(","));
     pending = std::move(line);
+    return true;
   });
   if (pending) file.WriteLine(*pending);
   file.WriteLine("]");

@@ -1,16 +1,17 @@
 #include "export/sql_create_table.h"
 
+#include "export/export_rows.h"
 #include "export/sql_names.h"
 #include "export/sql_types.h"
 
 namespace tessaly {
 
 std::vector<std::int32_t> SqlColumns(const ExportHost& host, const std::string& colList) {
+  // Only the table's fields: never the record number, never a column past the last field.
   std::vector<std::int32_t> columns;
-  const std::int32_t count = host.DataGrid().ColCount();
-  for (std::int32_t column = 1; column < count; ++column) {
-    if (ColumnSelected(colList, column) && host.FieldOfColumn(column) != nullptr) columns.push_back(column);
-  }
+  const GridModel& grid = host.DataGrid();
+  for (const std::int32_t column : ExportedColumns(host, grid, colList))
+    if (!IsRecordNumberColumn(grid, column) && host.FieldOfColumn(column) != nullptr) columns.push_back(column);
   return columns;
 }
 

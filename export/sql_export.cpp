@@ -49,7 +49,7 @@ void ExportToSQL(ExportHost& host, const ExportJob& job, bool multirow) {
     sink.WriteLine(BuildCreateTable(host, job.colList));
     sink.WriteLine("");
   }
-  WriteInserts(host, sink, job.colList, multirow, SqlRowRange{job.firstRow, job.lastRow, job.rowExpression});
+  WriteInserts(host, sink, job, multirow);
   stream.Close();
 }
 

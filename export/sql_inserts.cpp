@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/table_document.h"
+#include "export/export_rows.h"
 #include "export/sql_create_table.h"
 #include "export/sql_literals.h"
 #include "export/sql_names.h"
@@ -22,13 +23,6 @@ std::string Joined(const std::vector<std::string>& parts) {
   return out;
 }
 
-// The last grid row that holds a record: the grid shows one empty row for a table
-// without records, which must not become a row of NULLs.
-std::int32_t LastRecordRow(const ExportHost& host) {
-  const std::int32_t gridLast = host.DataGrid().RowCount() - 1;
-  return std::min(gridLast, host.Table().Page().Rows.Count());
-}
-
 }  // namespace
 
 void SqlTextSink::WriteLine(std::string_view text) {
@@ -36,16 +30,14 @@ void SqlTextSink::WriteLine(std::string_view text) {
   text_ += "\r\n";
 }
 
-void WriteInserts(const ExportHost& host, SqlLineSink& sink, const std::string& colList, bool multirow,
-                  const SqlRowRange& range) {
+void WriteInserts(const ExportHost& host, SqlLineSink& sink, const ExportJob& job, bool multirow) {
   const GridModel& grid = host.DataGrid();
   const Settings& settings = host.Config();
-  const std::int32_t lastRecord = LastRecordRow(host);
-  const std::int32_t first = std::max(range.firstRow, 1);
-  const std::int32_t last = range.lastRow < 0 ? lastRecord : std::min(range.lastRow, lastRecord);
-  if (last < first) return;
+  RowRange range = SelectRows(host, grid, job);
+  range.titleRow = false;
+  if (range.lastRow < range.firstDataRow) return;
 
-  const std::vector<std::int32_t> columns = SqlColumns(host, colList);
+  const std::vector<std::int32_t> columns = SqlColumns(host, job.colList);
   std::vector<std::string> names;
   std::vector<SqlColumnInfo> infos;
   for (const std::int32_t column : columns) {
@@ -65,27 +57,24 @@ void WriteInserts(const ExportHost& host, SqlLineSink& sink, const std::string& 
   // In multirow mode a value line ends with "," unless no row follows; the line waits
   // until the next row is known.
   std::optional<std::string> pending;
-  for (std::int32_t row = first; row <= last; ++row) {
-    if (host.RowMatches(row, range.rowExpression)) {
-      std::string line = "  (";
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) line += ", ";
-        line += ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style);
-      }
-      line += ')';
-      if (!multirow) {
-        writeHead();
-        sink.WriteLine(line + ";");
-      } else {
-        if (pending) sink.WriteLine(*pending + ",");
-        else writeHead();
-        pending = std::move(line);
-      }
+  ForEachExportedRow(host, range, job.rowExpression, [&](std::int32_t row) {
+    std::string line = "  (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) line += ", ";
+      line += ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style);
+    }
+    line += ')';
+    if (!multirow) {
+      writeHead();
+      sink.WriteLine(line + ";");
+    } else {
+      if (pending) sink.WriteLine(*pending + ",");
+      else writeHead();
+      pending = std::move(line);
     }
     if (row % 1000 == 999) sink.Checkpoint();
-    host.ShowProgress(row, lastRecord);
-    if (host.Cancelled()) break;
-  }
+    return true;
+  });
   if (pending) sink.WriteLine(*pending + ";");
 }
 

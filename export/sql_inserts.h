@@ -31,16 +31,9 @@ class SqlTextSink : public SqlLineSink {
   std::string text_;
 };
 
-struct SqlRowRange {
-  std::int32_t firstRow = -1;  // < 1: the first data row
-  std::int32_t lastRow = -1;   // < 0: the last data row
-  std::string rowExpression;
-};
-
-// Writes the INSERT statements of the data rows in range that pass the row test, with the
-// values of the selected columns. Nothing is written when the range is empty. Progress is
+// Writes the INSERT statements of the job's data rows that pass its row condition, with
+// the values of its columns. Nothing is written when the range is empty. Progress is
 // reported after each row; a cancelled export stops there and ends its statement.
-void WriteInserts(const ExportHost& host, SqlLineSink& sink, const std::string& colList, bool multirow,
-                  const SqlRowRange& range);
+void WriteInserts(const ExportHost& host, SqlLineSink& sink, const ExportJob& job, bool multirow);
 
 }  // namespace tessaly

@@ -23,6 +23,7 @@ void ExportToText(ExportHost& host, const ExportJob& job, const GridModel& grid)
       text += value;
     }
     file.WriteLine(file.Line().Value(text));
+    return true;
   });
   file.Close();
 }

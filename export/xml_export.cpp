@@ -145,8 +145,10 @@ void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) 
   file.WriteLine("  </FIELDS>");
   file.WriteLine("</METADATA>");
   file.WriteLine("<ROWDATA>");
-  ForEachExportedRow(host, range, job.rowExpression,
-                     [&](std::int32_t row) { WriteRow(file, host, grid, columns, row); });
+  ForEachExportedRow(host, range, job.rowExpression, [&](std::int32_t row) {
+    WriteRow(file, host, grid, columns, row);
+    return true;
+  });
   file.WriteLine("</ROWDATA></DATAPACKET>");
   file.Close();
 }

@@ -437,7 +437,7 @@ TEST_F(SqlTable, FilteredLastRowStillEndsTheStatement) {
   WriteThree();
   host_.SetRowTest([](std::int32_t row, const std::string&) { return row != 3; });
   SqlTextSink sink;
-  WriteInserts(host_, sink, "1;", true, SqlRowRange{0, -1, "Years > 0"});
+  WriteInserts(host_, sink, ExportJob{"", "1;", "Years > 0", 0, -1}, true);
   EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName)\r\nVALUES\r\n  ('Anna'),\r\n  ('Bert');\r\n");
 }
 
@@ -450,7 +450,7 @@ TEST_F(SqlTable, CancelStopsAfterTheCurrentRow) {
     if (position == 2) host_.Cancel();
   });
   SqlTextSink sink;
-  WriteInserts(host_, sink, "", true, SqlRowRange{});
+  WriteInserts(host_, sink, ExportJob{}, true);
   EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
   EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL);\r\n");
 }
@@ -459,7 +459,7 @@ TEST_F(SqlTable, ReservedTableNameIsQuoted) {
   Write({{fx::TextValue("x"), std::int64_t{1}}}, "order");
   settings_.sqlFormat = SqlDialect::MySql;
   SqlTextSink sink;
-  WriteInserts(host_, sink, "", false, SqlRowRange{});
+  WriteInserts(host_, sink, ExportJob{}, false);
   EXPECT_EQ(sink.Text(), "INSERT INTO `order`\r\n  (FirstName, Years)\r\nVALUES\r\n  (\"x\", 1);\r\n");
 }
 
