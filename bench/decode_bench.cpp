@@ -122,21 +122,16 @@ LoadFigures LoadTable(const BenchTable& table, const std::string& password) {
   const auto started = std::chrono::steady_clock::now();
 
   tessaly::TableReader reader;
-  reader.OnDemand = false;
-  reader.LoadRowStatutes = tessaly::RowStates::All();
+  reader.LoadRowStates = tessaly::RowStates::All();
   reader.FileName = table.dataPath.string();
-  reader.OnPassword = [&password, asked = 0](tessaly::ReaderBase&, std::string& text,
-                                             bool& proceed) mutable {
-    proceed = !password.empty() && asked++ == 0;
-    if (proceed) text = password;
+  reader.OnPassword = [&password, asked = 0]() mutable -> std::optional<std::string> {
+    if (password.empty() || asked++ > 0) return std::nullopt;
+    return password;
   };
   reader.SetBlobStream(std::make_unique<CountingStream>(
       std::make_unique<tessaly::FileStream>(table.blobPath.string()), figures.blobBytesRead));
   tessaly::RecordWindow page;
-  page.Reset();
-  page.Attach(reader);
-  tessaly::FileStream stream(reader.FileName);
-  reader.ReadContent(stream);
+  page.Load(reader, reader.FileName);
 
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   figures.seconds = took.count();

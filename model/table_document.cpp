@@ -48,21 +48,12 @@ void TableDocument::ConnectPasswords(const PasswordSources& sources) {
   auto firstRequest = std::make_shared<bool>(true);
   auto nextStored = std::make_shared<std::size_t>(0);
   const std::string tableName = std::filesystem::path(path_).filename().string();
-  reader_->OnPassword = [sources, firstRequest, nextStored, tableName](ReaderBase&, std::string& password,
-                                                                      bool& proceed) {
+  reader_->OnPassword = [sources, firstRequest, nextStored, tableName]() -> std::optional<std::string> {
     const bool first = *firstRequest;
     *firstRequest = false;
-    if (first && !sources.commandLine.empty()) {
-      password = sources.commandLine;
-      return;
-    }
-    if (*nextStored < sources.stored.size()) {
-      password = sources.stored[(*nextStored)++];
-      return;
-    }
-    std::optional<std::string> answer = sources.ask ? sources.ask(tableName) : std::nullopt;
-    proceed = answer.has_value();
-    if (answer) password = *answer;
+    if (first && !sources.commandLine.empty()) return sources.commandLine;
+    if (*nextStored < sources.stored.size()) return sources.stored[(*nextStored)++];
+    return sources.ask ? sources.ask(tableName) : std::nullopt;
   };
 }
 
@@ -82,25 +73,19 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   path_ = path;
   sortField_ = -1;
   sortDirection_ = 0;
-  page_.Reset();
   page_.Reader = nullptr;
   reader_ = std::make_unique<TableReader>();
-  page_.Attach(*reader_);
-  reader_->LoadRowStatutes = options.states;
-  reader_->OnDemand = false;
-  reader_->FileName = path;
+  reader_->LoadRowStates = options.states;
   ConnectPasswords(options.passwords);
   if (options.progress) {
-    reader_->OnLoadProgress = [this, progress = options.progress](ReaderBase&, std::int64_t record,
-                                                                 std::int64_t total) {
-      if (!progress(record, total)) reader_->Range.LastRow = static_cast<std::int32_t>(record) - 1;
+    reader_->OnLoadProgress = [this, progress = options.progress](std::int64_t record, std::int64_t total) {
+      if (!progress(record, total)) reader_->LastRecord = static_cast<std::int32_t>(record) - 1;
     };
   }
 
   std::optional<std::string> error;
   try {
-    FileStream stream(path);
-    reader_->ReadContent(stream);
+    page_.Load(*reader_, path);
   } catch (const std::exception& e) {
     error = e.what();
   }

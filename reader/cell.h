@@ -47,36 +47,6 @@ class RowStates {
   std::uint8_t bits_ = 0;
 };
 
-// How columns are addressed by name: spreadsheet letters or field names.
-enum class ColumnNaming : std::uint8_t { Letters, FieldNames };
-
-// Optional parts of a file to decode; the DBISAM reader looks only at BLOB.
-enum class ParsePart : std::uint8_t {
-  Text,
-  BLOB,
-  VBA,
-  Pictures,
-  SummaryInformation,
-  Comments,
-};
-
-class ParseParts {
- public:
-  constexpr ParseParts() = default;
-  constexpr ParseParts(std::initializer_list<ParsePart> items) {
-    for (auto i : items) Include(i);
-  }
-  constexpr bool Contains(ParsePart i) const { return (bits_ & Bit(i)) != 0; }
-  constexpr void Include(ParsePart i) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(i)); }
-  constexpr void Exclude(ParsePart i) { bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(i)); }
-
- private:
-  static constexpr std::uint8_t Bit(ParsePart i) {
-    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(i));
-  }
-  std::uint8_t bits_ = 0;
-};
-
 enum class CellAlignment : std::uint8_t { Left = 0, Right = 1, Centre = 2 };
 
 // One cell as handed out by a reader or read back from a row store.

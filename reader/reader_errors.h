@@ -25,8 +25,6 @@ class SignatureError : public std::runtime_error {
 };
 
 namespace messages {
-inline constexpr const char* kFileNotDefined = "File is not defined.";
-inline constexpr const char* kFileDoesNotExist = "File %s does not exist.";
 inline constexpr const char* kBadSignature = "File signature is not correct. Possible bad file.";
 inline constexpr const char* kNoValidPassword =
     "This file is encrypted but valid password is not specified.";

@@ -1,5 +1,6 @@
 #include "reader/record_window.h"
 
+
 namespace tessaly {
 
 RecordWindow::RecordWindow() { Rows.Tracking = true; }
@@ -11,12 +12,22 @@ void RecordWindow::Reset() {
 
 void RecordWindow::Attach(TableReader& reader) {
   Reader = &reader;
-  reader.OnCellValue = [this](ReaderBase&, std::int32_t, std::int32_t row, std::int32_t column,
-                              std::int32_t formatIndex, const Variant& value, CellAlignment alignment,
-                              CellKind cellType) { StoreCell(row, column, formatIndex, value, alignment, cellType); };
-  reader.OnRecordStatusChanged = [this](ReaderBase&, std::int32_t, std::int32_t row, RowState status) {
-    Rows.SetRowStatus(row, status);
-  };
+  reader.OnCell = [this](std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
+                         CellKind kind) { StoreCell(row, column, value, alignment, kind); };
+  reader.OnRowState = [this](std::int32_t row, RowState state) { Rows.SetRowStatus(row, state); };
+}
+
+void RecordWindow::Load(TableReader& reader, const std::string& path) {
+  reader.FileName = path;
+  FileStream stream(path);
+  Load(reader, stream);
+}
+
+void RecordWindow::Load(TableReader& reader, Stream& stream) {
+  Reset();
+  Attach(reader);
+  reader.OnDemand = false;
+  reader.ReadContent(stream);
 }
 
 std::int32_t RecordWindow::RecordCount() const { return Reader ? Reader->GetHeader().RecordCount : 0; }
@@ -32,10 +43,10 @@ std::int32_t RecordWindow::FieldSize(std::int32_t i) const {
   return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Size : 0;
 }
 
-void RecordWindow::StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
-                        CellAlignment alignment, CellKind cellType) noexcept {
+void RecordWindow::StoreCell(std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
+                             CellKind kind) noexcept {
   try {
-    Rows.SetCell(column, row, cellType, formatIndex, alignment, value);
+    Rows.SetCell(column, row, kind, 0, alignment, value);
   } catch (...) {
     // Out of memory for one cell: drop it and keep the load going.
   }

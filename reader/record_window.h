@@ -30,8 +30,16 @@ class RecordWindow {
 
   // Frees all rows (before each load).
   void Reset();
-  // Points the reader's cell and row-state events at this record window.
+  // Points the reader's cell and row-state handlers at this record window.
   void Attach(TableReader& reader);
+  // Opens the table at `path` and reads all its records into this window through
+  // `reader`, which keeps the header and the field definitions: the rows are freed, the
+  // reader attached and read to the end. Throws TableFileError when the file cannot be
+  // opened, and whatever the reader throws.
+  void Load(TableReader& reader, const std::string& path);
+  // The same for a table already open as `stream` (the reader's FileName still says
+  // where its blob file is).
+  void Load(TableReader& reader, Stream& stream);
 
   std::int32_t RecordCount() const;
   std::int32_t FieldCount() const;
@@ -40,9 +48,9 @@ class RecordWindow {
   std::int32_t FieldSize(std::int32_t i) const;
   Variant GetValue(std::int32_t column, std::int32_t row) const { return Rows.GetCellValue(column, row); }
 
-  // The reader's OnCellValue handler; a cell that cannot be stored is dropped.
-  void StoreCell(std::int32_t row, std::int32_t column, std::int32_t formatIndex, const Variant& value,
-                 CellAlignment alignment, CellKind cellType) noexcept;
+  // The reader's cell handler; a cell that cannot be stored is dropped.
+  void StoreCell(std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
+                 CellKind kind) noexcept;
 
   void SetProgressView(ProgressView* view) { progress_ = view; }
   void ShowProgress(const std::string& caption);

@@ -1,45 +1,75 @@
-// The DBISAM table reader: decodes a data file (and its blob file) of any version code
-// into cells handed out through the framework's events.
+// The DBISAM table reader: decodes a data file (and its blob file) of any version code and
+// hands out each record's cells and state through its handlers. A record window
+// (record_window.h) is the usual receiver.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "reader/blob_file.h"
+#include "reader/cell.h"
 #include "reader/cipher/table_cipher.h"
+#include "reader/stream.h"
 #include "reader/table_format.h"
-#include "reader/sheet_reader.h"
 
 namespace tessaly {
 
-// Sheet 0 of the reader: the table header and the field definitions.
-class TableSheet : public SheetData {
- public:
-  TableHeader Header;
-  std::vector<FieldDefinition> FieldDefs;
-};
+// One decoded cell of record row `row` (rows count the records kept, from 0).
+using CellHandler =
+    std::function<void(std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment, CellKind kind)>;
+// A kept record's state, after all its cells.
+using RowStateHandler = std::function<void(std::int32_t row, RowState state)>;
+// Before each record: its number and the record count of the header.
+using LoadProgressHandler = std::function<void(std::int64_t position, std::int64_t total)>;
+// The next password to try on an encrypted table, or nothing to give up.
+using PasswordPrompt = std::function<std::optional<std::string>()>;
 
-class TableReader : public SheetReader {
+class TableReader {
  public:
   TableReader();
-  ~TableReader() override;
+  ~TableReader();
+  TableReader(const TableReader&) = delete;
+  TableReader& operator=(const TableReader&) = delete;
 
-  PasswordPrompt OnPassword;
+  std::string FileName;  // where the blob file is looked for; shown in messages
+  RowStates LoadRowStates{RowState::Normal};
+  // The last record number read; lowering it during a load (from the progress handler)
+  // stops the load after the current record.
+  std::int32_t LastRecord = std::numeric_limits<std::int32_t>::max();
+  // With OnDemand, ReadContent stops after the field definitions and the owner reads the
+  // records with ReadRecord; without it, ReadContent reads every record.
+  bool OnDemand = true;
+  // With LoadBlobs off, blob fields hand out their blob reference instead of the bytes.
+  bool LoadBlobs = true;
   // Blob bytes one load may hand out: this plus 64 for every byte of the blob file.
   std::uint64_t BlobBudgetBase = std::uint64_t{1} << 30;
 
-  TableHeader GetHeader() const { return header_; }
+  CellHandler OnCell;
+  RowStateHandler OnRowState;
+  LoadProgressHandler OnLoadProgress;
+  PasswordPrompt OnPassword;
+
+  // Reads the header and field definitions from `stream`, then (without OnDemand) every
+  // record. Throws TableFileError, PasswordError or SignatureError.
+  void ReadContent(Stream& stream);
+  // Reads the record at the stream's position as record `recordNumber`; when its state is
+  // one of LoadRowStates, hands out its cells as row `row` and returns true.
+  bool ReadRecord(std::int32_t recordNumber, std::int32_t row);
+
+  const TableHeader& GetHeader() const { return header_; }
   // Whether the last ReadContent got as far as reading the header.
   bool HasHeader() const { return hasHeader_; }
-  FieldDefinition GetFieldDef(std::int32_t i) const { return fieldDefs_.at(static_cast<std::size_t>(i)); }
   const std::vector<FieldDefinition>& FieldDefs() const { return fieldDefs_; }
   // Replaces a field's name (cut to 60 characters), so every view and export sees it.
   void SetFieldName(std::int32_t i, const std::string& name);
   std::string VersionText() const { return tessaly::VersionText(header_.Version); }
+  bool IsEncrypted() const { return header_.Encrypted != 0; }
 
   // The password that opened the table (empty when none was needed).
   const std::string& EnteredPassword() const { return enteredPassword_; }
@@ -51,17 +81,8 @@ class TableReader : public SheetReader {
   void SetBlobStream(std::unique_ptr<Stream> stream) { blobStreamOverride_ = std::move(stream); }
   // Records the data file could hold after the field definitions (for reserving memory).
   std::int64_t RecordsInFile() const;
-
-  bool IsEncrypted() const override { return header_.Encrypted != 0; }
-  std::string GetBlobData(std::int32_t reference) override;
-  void LoadFromFile(const std::string& fileName) override;
-  void ReadContent(Stream& stream) override;
-  void ResetState() override;
-  void CloseContent() override;
-  bool ReadRecord(std::int32_t recordNumber, std::int32_t row) override;
-  std::int32_t ColumnIndexByName(const std::string& name) override;
-  void GetColumnNames(std::vector<std::pair<std::string, std::int32_t>>& list,
-                      const std::string& specification = {}) override;
+  // The bytes of blob `reference` (empty when there is no blob file).
+  std::string GetBlobData(std::int32_t reference);
 
  private:
   // How one field is found in a record and decoded; computed once per table.
@@ -74,7 +95,8 @@ class TableReader : public SheetReader {
     std::uint32_t dataSize = 0;
   };
 
-  TableSheet& Table();
+  void ResetState();
+  void CloseContent();
   void ReadHeader(Stream& stream);
   void CheckHeader() const;
   void OpenEncryptedTable();
@@ -84,6 +106,7 @@ class TableReader : public SheetReader {
   void ReadAllRecords(Stream& stream);
   void DeliverField(std::size_t field, std::int32_t row);
   void DeliverBlob(std::size_t field, const FieldPlan& plan, std::int32_t row);
+  void Deliver(std::int32_t row, std::size_t field, CellAlignment alignment, CellKind kind);
   BlobFile* OpenBlobFile();
   std::string InflateBlob(std::size_t field, const std::string& compressed) const;
   void CountBlobBytes(std::size_t bytes);
@@ -98,8 +121,8 @@ class TableReader : public SheetReader {
   std::optional<cipher::TableCipher> cipher_;
 
   Stream* dataStream_ = nullptr;
-  std::uint64_t contentStart_ = 0;
   std::uint64_t recordsStart_ = 0;
+  std::int32_t currentRecord_ = -1;
   std::vector<std::uint8_t> record_;
   Variant scratch_;
 

@@ -42,5 +42,5 @@ for dialect in 0 1 2 3 4 5 6 7; do
   done
 done
 # The load time is measured, not read: mask it so that two runs compare equal.
-find "$out" -name '*.general.*' -exec sed -i -E 's/[0-9]+ msec/# msec/' {} +
+find "$out" -name '*.general.*' -exec sed -i -E 's/[0-9]+ msec */# msec/' {} +
 echo "snapshot of ${#tables[@]} tables in $out"

@@ -32,12 +32,8 @@ std::filesystem::path TableSharingOneBlob(const std::filesystem::path& dir, int 
 std::int32_t LoadRows(const std::filesystem::path& path, std::uint64_t budgetBase) {
   TableReader reader;
   RecordWindow page;
-  page.Attach(reader);
-  reader.OnDemand = false;
   reader.BlobBudgetBase = budgetBase;
-  reader.FileName = path.string();
-  FileStream stream(reader.FileName);
-  reader.ReadContent(stream);
+  page.Load(reader, path.string());
   return page.Rows.Count();
 }
 

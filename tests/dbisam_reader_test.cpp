@@ -41,13 +41,7 @@ class ReaderTest : public ::testing::Test {
  protected:
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
-  void Open(const std::string& path) {
-    reader_.FileName = path;
-    page_.Reset();
-    page_.Attach(reader_);
-    FileStream stream(path);
-    reader_.ReadContent(stream);
-  }
+  void Open(const std::string& path) { page_.Load(reader_, path); }
 
   // Column `column` of every row of the record window, as integers.
   std::vector<std::int64_t> IntegersIn(std::int32_t column) const {
@@ -89,12 +83,11 @@ struct StatesCase {
 };
 void PrintTo(const StatesCase& c, std::ostream* os) { *os << c.label; }
 
-class LoadRowStatutes : public ReaderTest, public ::testing::WithParamInterface<StatesCase> {};
+class LoadRowStates : public ReaderTest, public ::testing::WithParamInterface<StatesCase> {};
 
-TEST_P(LoadRowStatutes, OnlyChosenStatesBecomeRowsNumberedFromZero) {
+TEST_P(LoadRowStates, OnlyChosenStatesBecomeRowsNumberedFromZero) {
   const StatesCase& c = GetParam();
-  reader_.OnDemand = false;
-  reader_.LoadRowStatutes = c.load;
+  reader_.LoadRowStates = c.load;
   Open(WriteStatesTable(dir_));
   EXPECT_EQ(page_.Rows.Count(), static_cast<std::int32_t>(c.records.size()));
   EXPECT_EQ(IntegersIn(0), c.records);
@@ -104,7 +97,7 @@ TEST_P(LoadRowStatutes, OnlyChosenStatesBecomeRowsNumberedFromZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadRowStatutes,
+    Cases, LoadRowStates,
     ::testing::Values(
         StatesCase{"OnlyDeleted", {kDeleted}, {1, 3, 5}, {kDeleted, kDeleted, kDeleted}},
         StatesCase{"OnlyNormalSkipsErrorRecords", {kNormal}, {0, 4, 6}, {kNormal, kNormal, kNormal}},
@@ -116,19 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(ReaderTest, StateChangesAreReportedForKeptRecordsOnlyAfterTheirCells) {
-  reader_.OnDemand = false;
-  reader_.LoadRowStatutes = {kDeleted};
+  reader_.LoadRowStates = {kDeleted};
   const std::string path = WriteStatesTable(dir_);
+  reader_.OnDemand = false;
   page_.Attach(reader_);
   std::vector<std::pair<std::int32_t, RowState>> reported;
   std::int32_t cellsOfRow = 0;
-  reader_.OnCellValue = [&](ReaderBase&, std::int32_t, std::int32_t row, std::int32_t, std::int32_t,
-                            const Variant&, CellAlignment, CellKind) {
+  reader_.OnCell = [&](std::int32_t row, std::int32_t, const Variant&, CellAlignment, CellKind) {
     if (row == static_cast<std::int32_t>(reported.size())) ++cellsOfRow;
   };
-  reader_.OnRecordStatusChanged = [&](ReaderBase&, std::int32_t sheet, std::int32_t row,
-                                      RowState status) {
-    EXPECT_EQ(sheet, 0);
+  reader_.OnRowState = [&](std::int32_t row, RowState status) {
     EXPECT_EQ(cellsOfRow, 2) << "row " << row << " was reported before all its cells";
     cellsOfRow = 0;
     reported.emplace_back(row, status);
@@ -149,28 +139,22 @@ TEST_F(ReaderTest, LoweringLastRowInsideProgressStopsTheLoadAndKeepsTheRowsRead)
   for (std::int64_t i = 0; i < 10; ++i) writer.AppendRecord({Int(i)});
   writer.Finish();
 
-  reader_.OnDemand = false;
   std::vector<std::int64_t> positions;
-  reader_.OnLoadProgress = [&](ReaderBase& sender, std::int64_t position, std::int64_t total) {
-    EXPECT_EQ(&sender, &reader_);
+  reader_.OnLoadProgress = [&](std::int64_t position, std::int64_t total) {
     EXPECT_EQ(total, 10);
     positions.push_back(position);
-    if (position == 3) reader_.Range.LastRow = 2;  // what the Cancel button does
+    if (position == 3) reader_.LastRecord = 2;  // what the Cancel button does
   };
-  std::vector<std::int64_t> plainPositions;
-  reader_.LoadProgressProc = [&](std::int64_t position, std::int64_t) { plainPositions.push_back(position); };
   Open(path);
   EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 1, 2, 3}));
-  EXPECT_EQ(plainPositions, positions);
   EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{0, 1, 2, 3}));
-  EXPECT_EQ(reader_.CurrentRecord(), 3);
 }
 
 TEST_F(ReaderTest, OnDemandReadsOnlyHeaderAndDefinitionsAndLeavesRecordsToTheOwner) {
   const std::string path = WriteStatesTable(dir_);
   ASSERT_TRUE(reader_.OnDemand) << "a new reader reads on demand";
   std::int32_t progressEvents = 0;
-  reader_.OnLoadProgress = [&](ReaderBase&, std::int64_t, std::int64_t) { ++progressEvents; };
+  reader_.OnLoadProgress = [&](std::int64_t, std::int64_t) { ++progressEvents; };
   page_.Attach(reader_);
   FileStream stream(path);
   reader_.ReadContent(stream);
@@ -224,7 +208,6 @@ TEST_F(ReaderTest, VersionCodeSevenReadsTheCurrentHeader) {
   EXPECT_EQ(reader_.GetHeader().Description, "seventh");
   EXPECT_EQ(reader_.GetHeader().RecordCount, 2);
 
-  reader_.OnDemand = false;
   Open(path);
   EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{70, 71}));
   EXPECT_EQ(page_.GetValue(1, 1).AsString(), "de");
@@ -241,18 +224,11 @@ TEST_F(ReaderTest, OldHeaderWithNextEndingRecordOneHasNoRecordsButItsRecordsAreR
   writer.AppendRecord({Int(6)});
   writer.Finish();
 
-  std::optional<std::int32_t> dimensionsLastRow;
   std::vector<std::int64_t> totals;
-  reader_.OnDemand = false;
-  page_.Attach(reader_);
-  reader_.OnDimensions = [&](ReaderBase&, std::int32_t, std::int32_t, std::int32_t lastRow, std::int32_t,
-                             std::int32_t) { dimensionsLastRow = lastRow; };
-  reader_.OnLoadProgress = [&](ReaderBase&, std::int64_t, std::int64_t total) { totals.push_back(total); };
-  FileStream stream(path);
-  reader_.ReadContent(stream);
+  reader_.OnLoadProgress = [&](std::int64_t, std::int64_t total) { totals.push_back(total); };
+  Open(path);
   EXPECT_EQ(reader_.GetHeader().RecordCount, 0);
   EXPECT_EQ(reader_.GetHeader().NextEndRecord, 1);
-  EXPECT_EQ(dimensionsLastRow, 0);
   EXPECT_EQ(totals, (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{5, 6}));
 }
@@ -279,16 +255,10 @@ TEST_P(StringDataSize, OldTablesComputeItCurrentOnesKeepTheStoredOne) {
   writer.AppendRecord({fx::TextValue("twenty characters!!!"), Int(-9)});
   writer.Finish();
 
-  std::vector<std::int32_t> widths;
-  reader_.OnDemand = false;
-  page_.Attach(reader_);
-  reader_.OnColumnWidth = [&](ReaderBase&, std::int32_t, std::int32_t, std::int32_t width) {
-    widths.push_back(width);
-  };
-  FileStream stream(path);
-  reader_.ReadContent(stream);
-  EXPECT_EQ(reader_.GetFieldDef(0).DataSize, c.expectedDataSize);
-  EXPECT_EQ(widths, (std::vector<std::int32_t>{static_cast<std::int32_t>(c.expectedDataSize), 4}));
+  Open(path);
+  ASSERT_EQ(reader_.FieldDefs().size(), 2u);
+  EXPECT_EQ(reader_.FieldDefs()[0].DataSize, c.expectedDataSize);
+  EXPECT_EQ(reader_.FieldDefs()[1].DataSize, 4u);
   EXPECT_EQ(page_.GetValue(0, 0).AsString(), "twenty characters!!!");
   EXPECT_EQ(page_.GetValue(1, 0).AsInteger(), -9) << "the next field is found after the computed size";
 }
@@ -374,7 +344,7 @@ TEST(SubtypePosition, IsTheIndexInTheSubtypeListOrZero) {
 // ---------------------------------------------------------------------------------------
 // Field names
 
-TEST_F(ReaderTest, ColumnsAreFoundByFieldNameIgnoringCase) {
+TEST_F(ReaderTest, RenamedFieldsAreCutTo60Characters) {
   const std::string path = PathOf("names.dat");
   fx::TableSpec spec;
   spec.fields = {Field("Name", fx::type::kString, 4), Field("Total Sum", fx::type::kInteger),
@@ -383,19 +353,12 @@ TEST_F(ReaderTest, ColumnsAreFoundByFieldNameIgnoringCase) {
   FileStream stream(path);
   reader_.ReadContent(stream);
 
-  EXPECT_EQ(reader_.ColumnIndexByName("name"), 0) << "the first of two equal names wins";
-  EXPECT_EQ(reader_.ColumnIndexByName("TOTAL SUM"), 1);
-  EXPECT_EQ(reader_.ColumnIndexByName("Total"), -1);
-  EXPECT_EQ(reader_.ColumnIndexByName(""), -1);
-  EXPECT_EQ(reader_.ColumnIndexByName("A"), -1) << "field-name tables have no column letters";
-
-  std::vector<std::pair<std::string, std::int32_t>> names;
-  reader_.GetColumnNames(names);
-  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"Name", 0}, {"Total Sum", 1}, {"NAME", 2}}));
-
+  ASSERT_EQ(reader_.FieldDefs().size(), 3u);
+  EXPECT_EQ(reader_.FieldDefs()[1].Name, "Total Sum");
   reader_.SetFieldName(1, std::string(70, 'x'));
-  EXPECT_EQ(reader_.GetFieldDef(1).Name, std::string(60, 'x'));
-  EXPECT_EQ(reader_.ColumnIndexByName(std::string(60, 'X')), 1);
+  EXPECT_EQ(reader_.FieldDefs()[1].Name, std::string(60, 'x'));
+  reader_.SetFieldName(3, "beyond the last field");
+  EXPECT_EQ(reader_.FieldDefs().size(), 3u);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -417,7 +380,6 @@ class BlobReferences : public ReaderTest {
     writer.AppendRecord({fx::BlobRefValue(0)});
     writer.AppendRecord({fx::BlobRefValue(refs[2])});
     writer.Finish();
-    reader_.OnDemand = false;
   }
   std::string path_;
 };
@@ -434,7 +396,7 @@ TEST_F(BlobReferences, NegativeReferenceReadsTheSameBlobAndZeroIsNull) {
 }
 
 TEST_F(BlobReferences, WithoutBlobParsingTheReferenceItselfIsDelivered) {
-  reader_.ParseItems = {ParsePart::Text};
+  reader_.LoadBlobs = false;
   Open(path_);
   const std::optional<Cell> fifth = page_.Rows.GetCell(0, 0);
   ASSERT_TRUE(fifth.has_value());
@@ -454,48 +416,21 @@ TEST_F(ReaderTest, BlobFileIsFoundWhateverTheCaseOfItsName) {
   writer.Finish();
   ASSERT_TRUE(std::filesystem::exists(PathOf("People.blb")));
   std::filesystem::rename(PathOf("People.blb"), PathOf("PEOPLE.blb"));
-  reader_.OnDemand = false;
   Open(path);
   EXPECT_EQ(page_.GetValue(0, 0), Variant::String("found"));
 }
 
-TEST_F(ReaderTest, TableBehindABdocPrefixLoadsFromTheStream) {
-  const std::string path = WriteStatesTable(dir_);
-  MemoryStream stream(std::string("BDOC\0\0\0\0\0\0\0\0", 12) + testing::ReadWholeFile(path), "prefixed");
-  reader_.OnDemand = false;
-  page_.Attach(reader_);
-  reader_.LoadFromPrefixedStream(stream);
-  EXPECT_EQ(reader_.GetHeader().RecordCount, 7);
-  EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{0, 4, 6}));
-}
-
-// ---------------------------------------------------------------------------------------
-// Self-storing load
-
-TEST_F(ReaderTest, LoadFromFileStoresEverythingInSheetZero) {
-  const std::string path = WriteStatesTable(dir_);
-  reader_.OnDemand = false;
-  reader_.LoadRowStatutes = RowStates::All();
-  reader_.LoadFromFile(path);
-  SheetData& sheet = reader_.Sheets.Sheet(0);
-  ASSERT_NE(dynamic_cast<TableSheet*>(&sheet), nullptr);
-  EXPECT_EQ(sheet.Caption, "states.dat");
-  EXPECT_EQ(sheet.ColWidths, (std::vector<std::int32_t>{4, 11}));
-  EXPECT_FALSE(sheet.Cells.Tracking) << "all three states chosen: counts come from the header";
-  EXPECT_EQ(sheet.Cells.RowCount, 7);
-  EXPECT_EQ(sheet.Cells.ColCount, 2);
-  EXPECT_EQ(sheet.Cells.Count(), 7);
-  EXPECT_EQ(sheet.Cells.GetCellValue(1, 6).AsString(), "r6");
-  EXPECT_EQ(sheet.Cells.Row(2).Status, kError);
-  EXPECT_EQ(static_cast<TableSheet&>(sheet).FieldDefs.size(), 2u);
-  EXPECT_EQ(static_cast<TableSheet&>(sheet).Header.RecordCount, 7);
-
-  reader_.LoadRowStatutes = {kNormal};
-  reader_.LoadFromFile(path);
-  SheetData& again = reader_.Sheets.Sheet(0);
-  EXPECT_TRUE(again.Cells.Tracking);
-  EXPECT_EQ(again.Cells.RowCount, 3);
-  EXPECT_EQ(again.Cells.GetCellValue(0, 1).AsInteger(), 4);
+TEST(RecordWindowLoad, AFileThatCannotBeOpenedIsRefusedWithItsName) {
+  TableReader reader;
+  RecordWindow window;
+  for (const std::string path : {"", "/nonexistent/table.dat"}) {
+    try {
+      window.Load(reader, path);
+      ADD_FAILURE() << "no error for \"" << path << "\"";
+    } catch (const TableFileError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Cannot open file " + path)) << e.what();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -538,19 +473,16 @@ class EncryptedTable : public ReaderTest, public ::testing::WithParamInterface<P
 TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
   const PasswordCase& c = GetParam();
   const std::string path = WriteEncryptedTable(dir_, c.versionCode);
-  reader_.OnDemand = false;
   std::vector<std::string> offered;  // what the reader hands the owner each time
-  reader_.OnPassword = [&](ReaderBase&, std::string& password, bool& proceed) {
-    offered.push_back(password);
-    if (offered.size() > c.answers.size()) {
-      proceed = false;
-      return;
+  std::size_t asked = 0;
+  reader_.OnPassword = [&]() -> std::optional<std::string> {
+    if (asked == c.answers.size()) {
+      ++asked;
+      return std::nullopt;
     }
-    password = c.answers[offered.size() - 1];
+    return c.answers[asked++];
   };
-  std::int32_t definitionsRead = 0;
   if (!c.opens) {
-    reader_.OnColumnWidth = [&](ReaderBase&, std::int32_t, std::int32_t, std::int32_t) { ++definitionsRead; };
     FileStream stream(path);
     try {
       reader_.ReadContent(stream);
@@ -558,16 +490,13 @@ TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
     } catch (const PasswordError& e) {
       EXPECT_STREQ(e.what(), kNoPassword);
     }
-    EXPECT_EQ(offered.size(), c.answers.size() + 1);
-    EXPECT_EQ(definitionsRead, 0) << "field definitions were read without a password";
+    EXPECT_EQ(asked, c.answers.size() + 1);
+    EXPECT_TRUE(reader_.FieldDefs().empty()) << "field definitions were read without a password";
     EXPECT_TRUE(reader_.EnteredPassword().empty());
     return;
   }
   Open(path);
-  EXPECT_EQ(offered.size(), c.answers.size());
-  ASSERT_FALSE(offered.empty());
-  EXPECT_EQ(offered.front(), "") << "the first request starts from an empty password";
-  for (std::size_t i = 1; i < offered.size(); ++i) EXPECT_EQ(offered[i], c.answers[i - 1]);
+  EXPECT_EQ(asked, c.answers.size());
   EXPECT_EQ(reader_.EnteredPassword(), "Secret1");
   ASSERT_EQ(page_.Rows.Count(), 2);
   EXPECT_EQ(page_.GetValue(0, 0).AsString(), "Alice");
@@ -610,9 +539,9 @@ TEST_F(ReaderTest, BadSignatureFailsBeforeAnyPasswordIsAsked) {
   spec.fields = {Field("Name", fx::type::kString, 9)};
   fx::TableWriter(path, spec).Finish();
   std::int32_t asked = 0;
-  reader_.OnPassword = [&](ReaderBase&, std::string& password, bool&) {
+  reader_.OnPassword = [&]() -> std::optional<std::string> {
     ++asked;
-    password = "Secret1";
+    return "Secret1";
   };
   FileStream stream(path);
   try {
@@ -632,7 +561,6 @@ TEST_F(ReaderTest, PlainTableSignatureIsNeverChecked) {
   fx::TableWriter writer(path, spec);
   writer.AppendRecord({fx::TextValue("plain")});
   writer.Finish();
-  reader_.OnDemand = false;
   ASSERT_NO_THROW(Open(path));
   EXPECT_FALSE(reader_.IsEncrypted());
   EXPECT_EQ(page_.GetValue(0, 0).AsString(), "plain");
@@ -659,22 +587,12 @@ std::string WriteTableEndingInNullRecords(const ScratchDir& dir) {
 }
 
 TEST_F(ReaderTest, TrailingRecordsWithEveryFieldNullAreRows) {
-  reader_.OnDemand = false;
-  reader_.LoadRowStatutes = RowStates::All();
+  reader_.LoadRowStates = RowStates::All();
   Open(WriteTableEndingInNullRecords(dir_));
   ASSERT_EQ(page_.Rows.Count(), 3);
   EXPECT_EQ(page_.Rows.RowCount, 3);
   EXPECT_EQ(States(), (std::vector<RowState>{kNormal, kDeleted, kNormal}));
   EXPECT_TRUE(page_.GetValue(0, 2).IsNullOrEmpty());
-  EXPECT_EQ(reader_.Sheets.Sheet(0).Cells.Count(), 0) << "the reader's own sheet stays free of rows";
-}
-
-TEST(SelfStoringReader, TrailingRecordsWithEveryFieldNullAreRows) {
-  ScratchDir dir;
-  TableReader reader;
-  reader.OnDemand = false;
-  reader.LoadFromFile(WriteTableEndingInNullRecords(dir));
-  EXPECT_EQ(reader.Sheets.Sheet(0).Cells.Count(), 2) << "normal records only, by default";
 }
 
 }  // namespace

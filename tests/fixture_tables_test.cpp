@@ -42,21 +42,14 @@ class FixtureTable : public ::testing::TestWithParam<const char*> {
   // Loads every record whatever its state, the way the viewer does with all states chosen.
   void Load() {
     TableReader& reader = *table_.reader;
-    reader.OnDemand = false;
-    reader.LoadRowStatutes = RowStates::All();
+    reader.LoadRowStates = RowStates::All();
     reader.FileName = DataPath();
     const json& password = table_.expected["password"];
-    reader.OnPassword = [&password, asked = 0](ReaderBase&, std::string& text, bool& proceed) mutable {
-      if (password.is_null() || asked++ > 0) {
-        proceed = false;
-        return;
-      }
-      text = password.get<std::string>();
+    reader.OnPassword = [&password, asked = 0]() mutable -> std::optional<std::string> {
+      if (password.is_null() || asked++ > 0) return std::nullopt;
+      return password.get<std::string>();
     };
-    table_.page.Reset();
-    table_.page.Attach(reader);
-    FileStream stream(reader.FileName);
-    reader.ReadContent(stream);
+    table_.page.Load(reader, reader.FileName);
   }
 
   std::optional<std::filesystem::path> dir_;

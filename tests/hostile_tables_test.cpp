@@ -183,15 +183,13 @@ struct Outcome {
 Outcome Load(const std::string& dat, const std::optional<std::string>& blb, std::int32_t column = 0) {
   TableReader reader;
   RecordWindow page;
-  reader.OnDemand = false;
-  reader.LoadRowStatutes = RowStates::All();
+  reader.LoadRowStates = RowStates::All();
   reader.FileName = "hostile.dat";
   if (blb) reader.SetBlobStream(std::make_unique<MemoryStream>(*blb, "hostile.blb"));
-  page.Attach(reader);
   Outcome outcome;
   MemoryStream stream(dat, "hostile.dat");
   try {
-    reader.ReadContent(stream);
+    page.Load(reader, stream);
   } catch (const TableFileError& e) {
     outcome.error = e.what();
   }
@@ -411,10 +409,8 @@ TEST_P(TruncatedRecord, MissingBytesReadAsZeros) {
                           IntegerRecord(1, 2) + IntegerRecord(0x11223344, 0x55667788).substr(0, c.lastRecordBytes);
   TableReader reader;
   RecordWindow page;
-  reader.OnDemand = false;
-  page.Attach(reader);
   MemoryStream stream(dat, "hostile.dat");
-  ASSERT_NO_THROW(reader.ReadContent(stream));
+  ASSERT_NO_THROW(page.Load(reader, stream));
   ASSERT_EQ(page.Rows.Count(), c.rows);
   const std::int32_t last = c.rows - 1;
   EXPECT_EQ(page.Rows.HasCell(0, last), c.first.has_value());
@@ -455,13 +451,11 @@ std::string SoundBlobs() {
 void LoadExpectingNoCrash(const std::string& dat, const std::string& blb, const std::string& what) {
   TableReader reader;
   RecordWindow page;
-  reader.OnDemand = false;
-  reader.LoadRowStatutes = RowStates::All();
+  reader.LoadRowStates = RowStates::All();
   reader.SetBlobStream(std::make_unique<MemoryStream>(blb, "hostile.blb"));
-  page.Attach(reader);
   MemoryStream stream(dat, "hostile.dat");
   try {
-    reader.ReadContent(stream);
+    page.Load(reader, stream);
   } catch (const TableFileError&) {
   } catch (const PasswordError&) {
   } catch (const SignatureError&) {
@@ -478,11 +472,9 @@ TEST(DamagedTable, SoundTableLoads) {
   const Outcome outcome = [] {
     TableReader reader;
     RecordWindow page;
-    reader.OnDemand = false;
     reader.SetBlobStream(std::make_unique<MemoryStream>(SoundBlobs(), "hostile.blb"));
-    page.Attach(reader);
     MemoryStream stream(SoundTable(), "hostile.dat");
-    reader.ReadContent(stream);
+    page.Load(reader, stream);
     return Outcome{std::nullopt, page.Rows.Count(), page.Rows.GetCell(0, 0), page.Rows.GetCell(1, 1)};
   }();
   EXPECT_EQ(outcome.rows, 2);

@@ -55,12 +55,8 @@ class RecordWindowTest : public ::testing::Test {
     writer.Finish();
   }
   void Load(RowStates states) {
-    reader_.OnDemand = false;
-    reader_.LoadRowStatutes = states;
-    page_.Reset();
-    page_.Attach(reader_);
-    FileStream stream(path_);
-    reader_.ReadContent(stream);
+    reader_.LoadRowStates = states;
+    page_.Load(reader_, path_);
   }
 
   ScratchDir dir_;
@@ -116,14 +112,13 @@ TEST_F(RecordWindowTest, OnlyDeletedRecordsChosenGivesOneRowNumberedZero) {
 }
 
 TEST_F(RecordWindowTest, StoreCellIgnoresWhatCannotBeACell) {
-  page_.StoreCell(0, -1, 0, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
-  page_.StoreCell(0, 0, 0, Variant::Null(), CellAlignment::Left, CellKind::Empty);
-  page_.StoreCell(-4, 0, 0, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
+  page_.StoreCell(0, -1, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
+  page_.StoreCell(0, 0, Variant::Null(), CellAlignment::Left, CellKind::Empty);
+  page_.StoreCell(-4, 0, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
   EXPECT_EQ(page_.Rows.Count(), 0);
-  page_.StoreCell(2, 1, 5, Variant::String("x"), CellAlignment::Centre, CellKind::Memo);
+  page_.StoreCell(2, 1, Variant::String("x"), CellAlignment::Centre, CellKind::Memo);
   const std::optional<Cell> cell = page_.Rows.GetCell(1, 2);
   ASSERT_TRUE(cell.has_value());
-  EXPECT_EQ(cell->FormatIndex, 5);
   EXPECT_EQ(cell->Alignment, CellAlignment::Centre);
   EXPECT_EQ(cell->CellType, CellKind::Memo);
 }
@@ -355,10 +350,7 @@ TEST_P(RecoverStates, EveryNonZeroStateBecomesZeroAndNothingElseChanges) {
   // The recovered table reads every record as a normal one.
   TableReader reader;
   RecordWindow page;
-  reader.OnDemand = false;
-  page.Attach(reader);
-  FileStream stream(path.string());
-  reader.ReadContent(stream);
+  page.Load(reader, path.string());
   EXPECT_EQ(page.Rows.Count(), static_cast<std::int32_t>(states.size()) + 1);
 }
 

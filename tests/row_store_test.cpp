@@ -1,5 +1,4 @@
-// The cell model: sheet list, row store (cells, counts, sorting, rows), column letters
-// and the reader framework's prefix handling and self-storing handlers.
+// The row store: cells, counts, sorting and rows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +9,6 @@
 
 #include "reader/reader_errors.h"
 #include "reader/row_store.h"
-#include "reader/sheet_list.h"
-#include "reader/sheet_reader.h"
 #include "reader/stream.h"
 
 namespace tessaly {
@@ -21,86 +18,6 @@ constexpr auto kLeft = CellAlignment::Left;
 
 void Put(RowStore& cells, std::int32_t column, std::int32_t row, const Variant& value) {
   cells.SetCell(column, row, CellKind::String, 0, kLeft, value);
-}
-
-// ---------------------------------------------------------------------------------------
-// Sheet list
-
-TEST(SheetList, SheetFiveOnAnEmptyListCreatesSixNamedSheetsAndReturnsTheSixth) {
-  SheetList sheets;
-  SheetData& sixth = sheets.Sheet(5);
-  ASSERT_EQ(sheets.Count(), 6);
-  for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(sheets.Sheet(i).Caption, "Sheet" + std::to_string(i + 1));
-  EXPECT_EQ(&sixth, &sheets.Sheet(5));
-  EXPECT_EQ(sheets.Count(), 6) << "asking for an existing sheet must not add one";
-}
-
-TEST(SheetList, NegativeIndexMeansTheFirstSheet) {
-  SheetList sheets;
-  SheetData& first = sheets.Sheet(-3);
-  EXPECT_EQ(sheets.Count(), 1);
-  EXPECT_EQ(&first, &sheets.Sheet(0));
-}
-
-TEST(SheetList, NewSheetsComeFromTheSheetClassAndDeleteRemovesOne) {
-  struct TaggedSheet : SheetData {};
-  SheetList sheets;
-  sheets.SetSheetClass([] { return std::make_unique<TaggedSheet>(); });
-  sheets.Sheet(1);
-  EXPECT_NE(dynamic_cast<TaggedSheet*>(&sheets.Sheet(0)), nullptr);
-  sheets.Delete(0);
-  EXPECT_EQ(sheets.Count(), 1);
-  EXPECT_EQ(sheets.Sheet(0).Caption, "Sheet2");
-  sheets.Delete(7);  // out of range: nothing happens
-  EXPECT_EQ(sheets.Count(), 1);
-}
-
-// ---------------------------------------------------------------------------------------
-// Column letters
-
-struct LettersCase {
-  const char* label;
-  const char* letters;
-  std::int32_t columnCount;
-  std::int32_t index;
-};
-void PrintTo(const LettersCase& c, std::ostream* os) { *os << c.label; }
-
-class ColumnLettersToIndex : public ::testing::TestWithParam<LettersCase> {};
-
-TEST_P(ColumnLettersToIndex, Converts) {
-  const LettersCase& c = GetParam();
-  EXPECT_EQ(ColumnIndexFromLetters(c.letters, c.columnCount), c.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ColumnLettersToIndex,
-    ::testing::Values(LettersCase{"A", "A", 100, 0}, LettersCase{"Z", "Z", 100, 25},
-                      LettersCase{"AA", "AA", 100, 26}, LettersCase{"LowerCase", "a", 100, 0},
-                      LettersCase{"MixedCase", "aB", 100, 27}, LettersCase{"DigitAfterLetter", "A1", 100, -1},
-                      LettersCase{"Space", "A B", 100, -1}, LettersCase{"Empty", "", 100, -1},
-                      LettersCase{"NonAsciiByte", "\xC4", 100, -1},
-                      LettersCase{"LastColumnOfThree", "C", 3, 2}, LettersCase{"AboveColCount", "D", 3, -1},
-                      LettersCase{"NoColumnsAtAll", "A", 0, -1},
-                      LettersCase{"LongNameDoesNotOverflow", "ZZZZZZZZZZZZZZZZ", std::numeric_limits<std::int32_t>::max(), -1}),
-    [](const auto& p) { return std::string(p.param.label); });
-
-struct NumberCase {
-  std::int32_t number;
-  const char* letters;
-};
-
-TEST(ColumnLetters, OneBasedNumbersBecomeLetters) {
-  const NumberCase cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"},
-                              {702, "ZZ"}, {703, "AAA"}, {18278, "ZZZ"}, {0, ""}};
-  for (const NumberCase& c : cases) EXPECT_EQ(ColumnLetters(c.number), c.letters) << c.number;
-}
-
-TEST(ColumnLetters, LettersAndIndexesRoundTrip) {
-  for (std::int32_t n = 1; n <= 20000; ++n) {
-    const std::string letters = ColumnLetters(n);
-    ASSERT_EQ(ColumnIndexFromLetters(letters, 20000), n - 1) << letters;
-  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -308,135 +225,6 @@ TEST_F(SortFixture, SortingByAColumnWithoutCellsKeepsTheRows) {
   cells_.SortByColumn(7, false);
   cells_.SortByColumn(-1, true);
   EXPECT_EQ(RowOrder(), (Ids{0, 1}));
-}
-
-// ---------------------------------------------------------------------------------------
-// Reader framework
-
-// Records where decoding starts and stores what a reader would deliver through the
-// self-storing handlers.
-class RecordingFile : public SheetReader {
- public:
-  void ReadContent(Stream& stream) override {
-    SheetReader::ReadContent(stream);
-    startedAt = stream.Position();
-    OnDimensions(*this, 0, 0, 7, 0, 5);
-    OnColumnWidth(*this, 0, 2, 40);
-    OnRowHeight(*this, 0, 3, 22);
-    for (std::int32_t column = 0; column < 5; ++column)
-      OnCellValue(*this, 0, 1, column, 0, Variant::Integer(column), CellAlignment::Right, CellKind::Integer);
-    OnCellValue(*this, 0, 4, 0, 0, Variant::String("late row"), kLeft, CellKind::String);
-    SetRowStatus(0, 1, RowState::Error);
-    SetRowStatus(0, 50, RowState::Deleted);  // no such row: reported only
-  }
-  std::optional<std::uint64_t> startedAt;
-};
-
-struct PrefixCase {
-  const char* label;
-  std::string bytes;
-  std::uint64_t startAt;
-  std::uint64_t decodingStartsAt;
-};
-void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.label; }
-
-class PrefixedStream : public ::testing::TestWithParam<PrefixCase> {};
-
-TEST_P(PrefixedStream, DecodingStartsAfterABdocPrefixOnly) {
-  const PrefixCase& c = GetParam();
-  MemoryStream stream(c.bytes);
-  stream.Seek(c.startAt);
-  RecordingFile file;
-  file.LoadFromPrefixedStream(stream);
-  ASSERT_TRUE(file.startedAt.has_value());
-  EXPECT_EQ(*file.startedAt, c.decodingStartsAt);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrefixedStream,
-    ::testing::Values(PrefixCase{"BdocPrefix", "BDOC\1\2\3\4\5\6\7\x08payload", 0, 12},
-                      PrefixCase{"OtherBytes", "BDOX\1\2\3\4\5\6\7\x08payload", 0, 0},
-                      PrefixCase{"LowerCaseIsNotAPrefix", "bdoc\1\2\3\4\5\6\7\x08payload", 0, 0},
-                      PrefixCase{"PrefixAfterBytesAlreadyRead", "head!BDOC\1\2\3\4\5\6\7\x08payload", 5, 17},
-                      PrefixCase{"ShortStreamWithoutPrefix", "BDO", 0, 0},
-                      PrefixCase{"EmptyStream", "", 0, 0}),
-    [](const auto& p) { return std::string(p.param.label); });
-
-TEST(SelfStoringHandlers, ReadContentKeepsWhatTheReaderDeliversInItsOwnSheets) {
-  RecordingFile file;
-  file.Range.LastCol = 3;
-  std::vector<std::pair<std::int32_t, RowState>> reported;
-  file.OnRecordStatusChanged = [&](ReaderBase&, std::int32_t, std::int32_t row, RowState s) {
-    reported.emplace_back(row, s);
-  };
-  MemoryStream stream("");
-  file.LoadFromStream(stream);
-  SheetData& sheet = file.Sheets.Sheet(0);
-  EXPECT_EQ(sheet.Cells.LastRow, 7);
-  EXPECT_EQ(sheet.Cells.LastColumn, 3) << "LastColumn is capped at Range.LastCol";
-  ASSERT_GE(sheet.ColWidths.size(), 3u);
-  EXPECT_EQ(sheet.ColWidths[2], 40);
-  EXPECT_EQ(sheet.ColWidths[0], 0);
-  EXPECT_EQ(sheet.Cells.Row(3).Height, 22);
-  for (std::int32_t column = 0; column <= 3; ++column) EXPECT_EQ(sheet.Cells.GetCellValue(column, 1).AsInteger(), column);
-  EXPECT_FALSE(sheet.Cells.HasCell(4, 1)) << "a cell beyond Range.LastCol was stored";
-  EXPECT_EQ(sheet.Cells.GetCellValue(0, 4).AsString(), "late row");
-  EXPECT_EQ(sheet.Cells.Row(1).Status, RowState::Error);
-  EXPECT_EQ(reported, (std::vector<std::pair<std::int32_t, RowState>>{{1, RowState::Error},
-                                                                          {50, RowState::Deleted}}));
-}
-
-TEST(SelfStoringHandlers, RowsBeyondRangeAreDroppedAndUntrackedCountsComeFromDimensions) {
-  RecordingFile file;
-  file.Range.LastRow = 2;
-  MemoryStream stream("");
-  file.LoadFromStream(stream);
-  SheetData& sheet = file.Sheets.Sheet(0);
-  EXPECT_TRUE(sheet.Cells.HasCell(0, 1));
-  EXPECT_FALSE(sheet.Cells.HasCell(0, 4)) << "a row beyond Range.LastRow was stored";
-
-  RecordingFile untracked;
-  untracked.PrepareLoad();
-  untracked.Sheets.Sheet(0).Cells.Tracking = false;
-  untracked.OnDimensions(untracked, 0, 0, 7, 0, 5);
-  EXPECT_EQ(untracked.Sheets.Sheet(0).Cells.RowCount, 7);
-  EXPECT_EQ(untracked.Sheets.Sheet(0).Cells.ColCount, 5);
-}
-
-TEST(SelfStoringHandlers, ColumnNamesAreLettersUpToColCount) {
-  RecordingFile file;
-  MemoryStream stream("");
-  file.ReadContent(stream);
-  ASSERT_EQ(file.Sheets.Sheet(0).Cells.ColCount, 5);
-  std::vector<std::pair<std::string, std::int32_t>> names;
-  file.GetColumnNames(names);
-  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", 4}}));
-  file.GetColumnNames(names, "b;E;F;x1");
-  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::int32_t>>{{"b", 1}, {"E", 4}, {"F", -1}, {"x1", -1}}));
-  EXPECT_EQ(file.ColumnIndexByName("e"), 4);
-  file.NameKind = ColumnNaming::FieldNames;
-  EXPECT_EQ(file.ColumnIndexByName("A"), -1);
-  file.GetColumnNames(names);
-  EXPECT_TRUE(names.empty());
-}
-
-TEST(LoadFromFile, BlankOrMissingNamesAreRefusedWithTheirMessages) {
-  RecordingFile file;
-  try {
-    file.LoadFromFile("  ");
-    FAIL() << "a blank name was accepted";
-  } catch (const TableFileError& e) {
-    EXPECT_STREQ(e.what(), "File is not defined.");
-  }
-  try {
-    file.LoadFromFile("/nonexistent/table.dat");
-    FAIL() << "a missing file was accepted";
-  } catch (const TableFileError& e) {
-    EXPECT_STREQ(e.what(), "File /nonexistent/table.dat does not exist.");
-  }
-  file.CheckFileExists = false;
-  EXPECT_NO_THROW(file.LoadFromFile("/nonexistent/table.dat"));
-  EXPECT_EQ(file.FileName, "/nonexistent/table.dat");
 }
 
 }  // namespace

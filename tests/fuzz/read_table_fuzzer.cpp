@@ -34,14 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* bytes = reinterpret_cast<const char*>(data + 2);
 
   tessaly::TableReader reader;
-  reader.OnDemand = false;
-  reader.LoadRowStatutes = tessaly::RowStates::All();
-  reader.OnPassword = [asked = 0](tessaly::ReaderBase&, std::string& password, bool& proceed) mutable {
-    if (asked++ > 0) {
-      proceed = false;
-      return;
-    }
-    password = kOfferedPassword;
+  reader.LoadRowStates = tessaly::RowStates::All();
+  reader.OnPassword = [asked = 0]() mutable -> std::optional<std::string> {
+    if (asked++ > 0) return std::nullopt;
+    return std::string(kOfferedPassword);
   };
   // FileName stays empty: without a blob stream the reader then finds no blob file and
   // never looks at the file system.
@@ -50,11 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                  "fuzz.blb"));
 
   tessaly::RecordWindow page;
-  page.Reset();
-  page.Attach(reader);
   tessaly::MemoryStream stream(std::string(bytes, dataLength), "fuzz.dat");
   try {
-    reader.ReadContent(stream);
+    page.Load(reader, stream);
   } catch (const std::exception&) {
     // A rejected table: the reader's normal answer to bad input.
   }
