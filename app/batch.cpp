@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include "base/ascii_text.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -31,9 +33,7 @@ std::string KnownFormatNames() {
   std::string names;
   for (const ExportFormat& format : ExportFormats()) {
     if (!names.empty()) names += ", ";
-    std::string name = format.key + 1;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    names += name;
+    names += AsciiLower(format.key + 1);
   }
   return names;
 }

@@ -1,22 +1,19 @@
 #include "app/field_list.h"
 
+#include "base/ascii_text.h"
+
 #include "config/startup_request.h"
 
 namespace tessaly {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::vector<std::string_view> Pieces(std::string_view list) {
   std::vector<std::string_view> pieces;
   while (!list.empty()) {
     const std::size_t end = list.find(';');
-    const std::string_view piece = Trimmed(list.substr(0, end));
+    const std::string_view piece = TrimSpacesAndControls(list.substr(0, end));
     if (!piece.empty()) pieces.push_back(piece);
     if (end == std::string_view::npos) break;
     list.remove_prefix(end + 1);
@@ -25,9 +22,9 @@ std::vector<std::string_view> Pieces(std::string_view list) {
 }
 
 std::int32_t FieldNamed(std::string_view name, const GridModel& structure) {
-  const std::string wanted = UpperAscii(name);
+  const std::string wanted = AsciiUpper(name);
   for (std::int32_t row = 1; row < structure.RowCount(); ++row)
-    if (UpperAscii(structure.CellText(1, row, false)) == wanted) return row;
+    if (AsciiUpper(structure.CellText(1, row, false)) == wanted) return row;
   return 0;
 }
 
@@ -53,7 +50,7 @@ ConvertedFieldList ConvertFieldList(std::string_view fieldList, const GridModel&
 }
 
 std::int32_t SortFieldOf(std::string_view sort, const GridModel& structure) {
-  sort = Trimmed(sort);
+  sort = TrimSpacesAndControls(sort);
   if (sort.empty()) return 0;
   const int number = ParseRowNumber(sort);
   if (number > 0 && number < structure.RowCount()) return number;

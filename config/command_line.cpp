@@ -1,3 +1,4 @@
+#include "base/ascii_text.h"
 #include "config/command_line.h"
 
 #include <optional>
@@ -63,7 +64,7 @@ constexpr SlashSwitch kSlashSwitches[] = {
 };
 
 const SlashSwitch* FindSlashSwitch(std::string_view param) {
-  const std::string upper = UpperAscii(param);
+  const std::string upper = AsciiUpper(param);
   for (const SlashSwitch& s : kSlashSwitches) {
     if (s.byPrefix ? upper.starts_with(s.name) : upper == s.name) return &s;
   }
@@ -73,7 +74,7 @@ const SlashSwitch* FindSlashSwitch(std::string_view param) {
 // Paths begin with "/" too, so only the known switches count as switches.
 bool IsSlashSwitch(std::string_view param) { return FindSlashSwitch(param) != nullptr; }
 
-bool IsMode(std::string_view param, std::string_view mode) { return UpperAscii(param) == mode; }
+bool IsMode(std::string_view param, std::string_view mode) { return AsciiUpper(param) == mode; }
 
 enum class LongOptionRole { Switch, Export, Output, Settings, Help, Version, Info, Filter, Fields, Sort, Source };
 
@@ -272,9 +273,9 @@ void ApplySlashSwitches(const std::vector<std::string>& params,
 std::string ApplyRequestOptions(const LongOptionScan& scan, StartupRequest& request) {
   if (scan.filter) request.filter = *scan.filter;
   if (scan.fields) request.fieldList = *scan.fields;
-  if (scan.sort) request.sort = UpperAscii(*scan.sort);
+  if (scan.sort) request.sort = AsciiUpper(*scan.sort);
   if (scan.source) {
-    const std::string source = UpperAscii(*scan.source);
+    const std::string source = AsciiUpper(*scan.source);
     if (source == "DATA") request.source = ExportSource::Data;
     else if (source == "STRUCTURE") request.source = ExportSource::Structure;
     else if (source == "GENERAL") request.source = ExportSource::General;

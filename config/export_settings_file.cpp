@@ -12,11 +12,11 @@ namespace {
 
 // Delimiter and qualifier are single characters; "{tab}" spells the one that cannot be typed.
 char CsvCharacter(std::string_view value) {
-  return UpperAscii(value) == "{TAB}" ? '\t' : value.front();
+  return AsciiUpper(value) == "{TAB}" ? '\t' : value.front();
 }
 
 ExportSource ExportSourceOf(std::string_view value) {
-  const std::string upper = UpperAscii(value);
+  const std::string upper = AsciiUpper(value);
   if (upper == "G" || upper == "GEN" || upper == "GENERAL") return ExportSource::General;
   if (upper == "S" || upper == "STRUCT" || upper == "STRUCTURE") return ExportSource::Structure;
   return ExportSource::Data;
@@ -36,7 +36,7 @@ void ApplyToRequest(const ExportSettings& settings, const std::filesystem::path&
   request.lastRow = ParseRowNumber(settings.Value("LastRow"));
   request.filter = settings.Value("Filter");
   request.fieldList = settings.Value("FieldList");
-  request.sort = UpperAscii(settings.Value("Sort"));
+  request.sort = AsciiUpper(settings.Value("Sort"));
 }
 
 // Flags the file always sets: an absent key reads as an empty value, which for
@@ -68,7 +68,7 @@ void ApplyOptionalSettings(const ExportSettings& settings, const std::filesystem
   if (auto qualifier = settings.Find("CSVExportQualifier"); qualifier && !qualifier->empty()) {
     switches.csvQualifier = CsvCharacter(*qualifier);
   }
-  if (UpperAscii(settings.Value("CodePage")) == "OEM") switches.codePage = DisplayCodePage::Oem;
+  if (AsciiUpper(settings.Value("CodePage")) == "OEM") switches.codePage = DisplayCodePage::Oem;
 }
 
 }  // namespace
@@ -85,13 +85,13 @@ ExportSettings ExportSettings::Parse(std::string_view bytes) {
     if (equals == std::string_view::npos) continue;
     const std::string_view name = TrimBlanks(line.substr(0, equals));
     if (name.empty()) continue;
-    settings.entries_.emplace_back(UpperAscii(name), std::string(TrimBlanks(line.substr(equals + 1))));
+    settings.entries_.emplace_back(AsciiUpper(name), std::string(TrimBlanks(line.substr(equals + 1))));
   }
   return settings;
 }
 
 std::optional<std::string> ExportSettings::Find(std::string_view name) const {
-  const std::string key = UpperAscii(name);
+  const std::string key = AsciiUpper(name);
   for (const auto& [entryName, value] : entries_) {
     if (entryName == key) return value;
   }

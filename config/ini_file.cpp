@@ -10,12 +10,6 @@ namespace tessaly {
 namespace {
 
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 bool IsQuoted(std::string_view value) { return value.size() >= 2 && value.front() == '"' && value.back() == '"'; }
 
@@ -69,7 +63,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
     const std::string_view key = TrimBlanks(line.substr(0, equals));
     Section& section = ini.sections_[current];
     const bool known = std::any_of(section.entries.begin(), section.entries.end(),
-                                   [key](const auto& entry) { return EqualsIgnoringCase(entry.first, key); });
+                                   [key](const auto& entry) { return EqualsIgnoringAsciiCase(entry.first, key); });
     if (key.empty() || known) continue;
     section.entries.emplace_back(std::string(key), std::string(Unquoted(TrimBlanks(line.substr(equals + 1)))));
   }
@@ -94,7 +88,7 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
   const Section* found = FindSection(section);
   if (!found) return std::nullopt;
   for (const auto& [name, value] : found->entries) {
-    if (EqualsIgnoringCase(name, key)) return value;
+    if (EqualsIgnoringAsciiCase(name, key)) return value;
   }
   return std::nullopt;
 }
@@ -108,7 +102,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     target = &sections_.back();
   }
   for (auto& [name, old] : target->entries) {
-    if (EqualsIgnoringCase(name, key)) {
+    if (EqualsIgnoringAsciiCase(name, key)) {
       old = value;
       return;
     }
@@ -117,7 +111,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  std::erase_if(sections_, [section](const Section& s) { return EqualsIgnoringCase(s.name, section); });
+  std::erase_if(sections_, [section](const Section& s) { return EqualsIgnoringAsciiCase(s.name, section); });
 }
 
 std::string IniFile::Format() const {
@@ -136,14 +130,14 @@ std::string IniFile::Format() const {
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
   for (Section& section : sections_) {
-    if (EqualsIgnoringCase(section.name, name)) return &section;
+    if (EqualsIgnoringAsciiCase(section.name, name)) return &section;
   }
   return nullptr;
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
   for (const Section& section : sections_) {
-    if (EqualsIgnoringCase(section.name, name)) return &section;
+    if (EqualsIgnoringAsciiCase(section.name, name)) return &section;
   }
   return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "config/settings_values.h"
 
+#include "base/ascii_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,14 +11,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\f\v";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 // Bit k of a password character moves to bit kScrambledBit[k]. Any fixed permutation would
 // do; this one is a single cycle through all eight bits, so only the codes 0 and 255 are
@@ -45,7 +39,7 @@ std::vector<std::string_view> FontFields(std::string_view text) {
   std::vector<std::string_view> fields;
   while (fields.size() < 5) {
     const auto comma = text.find(',');
-    fields.push_back(Trim(text.substr(0, comma)));
+    fields.push_back(TrimBlanks(text.substr(0, comma)));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
@@ -55,7 +49,7 @@ std::vector<std::string_view> FontFields(std::string_view text) {
 }  // namespace
 
 std::optional<std::int32_t> ParseSettingsInteger(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   // from_chars reads a minus sign but no plus sign; "+-1" stays unreadable.
   if (text.starts_with('+')) {
     text.remove_prefix(1);

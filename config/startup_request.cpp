@@ -1,3 +1,4 @@
+#include "base/ascii_text.h"
 #include "config/startup_request.h"
 
 #include <charconv>
@@ -5,16 +6,9 @@
 
 namespace tessaly {
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string FormatExtensionOf(std::string_view formatName) {
-  return "." + UpperAscii(formatName);
+  return "." + AsciiUpper(formatName);
 }
 
 std::string DefaultOutputFile(std::string_view tablePath, std::string_view formatExtension) {

@@ -61,9 +61,6 @@ class CommandLineError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// ASCII upper case; table and format names are 8-bit text with no locale of their own.
-std::string UpperAscii(std::string_view text);
-
 // "." + the format name upper-cased: "csv" gives ".CSV".
 std::string FormatExtensionOf(std::string_view formatName);
 

@@ -1,3 +1,4 @@
+#include "base/ascii_text.h"
 #include "config/startup_settings.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ std::string InitialFileName(const Settings& settings, const std::filesystem::pat
   std::error_code ec;
   for (std::filesystem::directory_iterator it(currentDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::filesystem::path& path = it->path();
-    if (UpperAscii(path.extension().string()) == ".DAT" && it->is_regular_file(ec)) tables.push_back(path);
+    if (AsciiUpper(path.extension().string()) == ".DAT" && it->is_regular_file(ec)) tables.push_back(path);
   }
   if (!tables.empty()) return std::min_element(tables.begin(), tables.end())->string();
   return (programDir / "tablename.dat").string();

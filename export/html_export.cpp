@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/ascii_text.h"
 #include "model/settings.h"
 #include "model/table_document.h"
 #include "export/code_page_output.h"
@@ -18,7 +19,7 @@ namespace {
 
 bool IsBlobMarker(std::string text) {
   if (text.size() >= 10) return false;
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  text = AsciiUpper(text);
   return text == "[BLOB]" || text == "[MEMO]" || text == "[FMTMEMO]" || text == "[OLE]" || text == "[GRAPHIC]";
 }
 

@@ -1,5 +1,7 @@
 #include "export/sql_names.h"
 
+#include "base/ascii_text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -38,12 +40,6 @@ const std::string_view kSqlReservedWords =
 
 namespace {
 
-std::string LowerCase(std::string_view name) {
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return key;
-}
 
 std::string_view DialectKeywords(SqlDialect dialect) {
   switch (dialect) {
@@ -80,11 +76,11 @@ bool BareCharacters(std::string_view name, SqlDialect dialect) {
 bool NeedsQuoting(std::string_view name) {
   if (name.find_first_of(" .%#") != std::string_view::npos) return true;
   if (!name.empty() && name.front() >= '0' && name.front() <= '9') return true;
-  return kSqlReservedWords.find(LowerCase(name) + ',') != std::string_view::npos;
+  return kSqlReservedWords.find(AsciiLower(name) + ',') != std::string_view::npos;
 }
 
 bool ReservedIn(std::string_view name, SqlDialect dialect) {
-  const std::string word = LowerCase(name);
+  const std::string word = AsciiLower(name);
   if (InWordList(DialectKeywords(dialect), word)) return true;
   if (dialect == SqlDialect::Sql92) return InWordList(kSql92ReservedWords, word) || InWordList(kSqliteKeywords, word);
   const bool standardWords = dialect == SqlDialect::Db2 || dialect == SqlDialect::MsAccess;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/ascii_text.h"
 #include "expr/expression_dates.h"
 #include "expr/expression_node.h"
 #include "expr/expression_values.h"
@@ -139,7 +140,7 @@ std::string Padded(const Call& call, bool left) {
 }
 
 bool IsNumericText(const std::string& raw, char decimalSeparator) {
-  const std::string_view text = TrimBlanks(raw);
+  const std::string_view text = TrimSpacesAndControls(raw);
   bool separatorSeen = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -225,9 +226,9 @@ Variant TextFunction(const Call& call, Code code) {
     }
     case kUpper: return Str(Mapped(call.Text(0), UpperChar));
     case kLower: return Str(Mapped(call.Text(0), LowerChar));
-    case kTrim: return Str(std::string(TrimBlanks(call.Text(0))));
-    case kTrimLeft: return Str(std::string(TrimBlanks(call.Text(0), true, false)));
-    case kTrimRight: return Str(std::string(TrimBlanks(call.Text(0), false, true)));
+    case kTrim: return Str(std::string(TrimSpacesAndControls(call.Text(0))));
+    case kTrimLeft: return Str(std::string(TrimSpacesAndControls(call.Text(0), true, false)));
+    case kTrimRight: return Str(std::string(TrimSpacesAndControls(call.Text(0), false, true)));
     case kPos: {
       const std::string part = call.Text(0);
       const std::string text = call.Text(1);

@@ -1,5 +1,7 @@
 #include "expr/expression_dates.h"
 
+#include "base/ascii_text.h"
+
 #include <time.h>
 
 #include <charconv>
@@ -63,13 +65,6 @@ int ExpandTwoDigitYear(int year) {
   return year;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }
@@ -80,10 +75,10 @@ int MonthOfName(std::string_view name, const Locale& locale) {
                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   static constexpr const char* kLong[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                             "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-  const std::string upper = UpperText(name);
+  const std::string upper = AsciiUpper(name);
   for (int m = 0; m < 12; ++m) {
-    if (upper == kShort[m] || upper == kLong[m] || upper == UpperText(locale.shortMonthNames[m]) ||
-        upper == UpperText(locale.longMonthNames[m]))
+    if (upper == kShort[m] || upper == kLong[m] || upper == AsciiUpper(locale.shortMonthNames[m]) ||
+        upper == AsciiUpper(locale.longMonthNames[m]))
       return m + 1;
   }
   return 0;
@@ -196,7 +191,7 @@ std::optional<double> ReadDate(Scanner& scan, const Locale& locale) {
 bool TakeWord(Scanner& scan, const std::string& word) {
   if (word.empty()) return false;
   const std::string_view rest = scan.Rest();
-  if (rest.size() < word.size() || UpperText(rest.substr(0, word.size())) != UpperText(word)) return false;
+  if (rest.size() < word.size() || AsciiUpper(rest.substr(0, word.size())) != AsciiUpper(word)) return false;
   for (std::size_t i = 0; i < word.size(); ++i) scan.Take(rest[i]);
   return true;
 }
@@ -311,15 +306,15 @@ double DateTimeFromString(std::string value, std::string format, char dateSepara
   const auto isSeparator = [&](char c) {
     return c == ' ' || c == '.' || c == '/' || c == ':' || c == dateSeparator || c == timeSeparator;
   };
-  format = UpperText(format);
+  format = AsciiUpper(format);
   const std::size_t space = format.find(' ');
   if (value.find(dateSeparator) == std::string::npos && space != std::string::npos && space >= 1)
     format.erase(0, space + 1);
 
-  const std::string upperValue = UpperText(value);
-  const bool pm = !locale.pmText.empty() ? upperValue.find(UpperText(locale.pmText)) != std::string::npos
+  const std::string upperValue = AsciiUpper(value);
+  const bool pm = !locale.pmText.empty() ? upperValue.find(AsciiUpper(locale.pmText)) != std::string::npos
                                          : (value.find("PM") != std::string::npos || value.find("pm") != std::string::npos);
-  const bool am = !locale.amText.empty() ? upperValue.find(UpperText(locale.amText)) != std::string::npos
+  const bool am = !locale.amText.empty() ? upperValue.find(AsciiUpper(locale.amText)) != std::string::npos
                                          : upperValue.find("AM") != std::string::npos;
 
   Align(value, format, isSeparator);

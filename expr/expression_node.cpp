@@ -1,5 +1,7 @@
 #include "expr/expression_node.h"
 
+#include "base/ascii_text.h"
+
 #include "expr/expression_dates.h"
 #include "expr/expression_values.h"
 #include "expr/expression_errors.h"
@@ -10,12 +12,6 @@ namespace {
 
 bool IsBracket(const LexerToken& token, char which) { return token.Kind == token_kind::Bracket && token.Text[0] == which; }
 
-std::string UpperText(const std::string& text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // Counts one level of evaluation for as long as it lives.
 class DepthGuard {
@@ -224,7 +220,7 @@ void ExpressionNode::Bind() {
       role_ = Role::Text;
       return;
   }
-  const std::string upper = UpperText(token_->Text);
+  const std::string upper = AsciiUpper(token_->Text);
   name_ = token_->Text;
   if (!name_.empty() && name_.front() == '[') name_.erase(0, 1);
   if (!name_.empty() && name_.back() == ']') name_.pop_back();

@@ -1,5 +1,7 @@
 #include "expr/expression_values.h"
 
+#include "base/ascii_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,12 +18,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsText(const Variant& v) { return v.Kind() == VariantKind::String; }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The text of a Double as the general format shows it; non-finite values by name.
 std::string DoubleText(double value, const Locale& locale) {
@@ -33,7 +29,7 @@ std::string DoubleText(double value, const Locale& locale) {
 // A String read with the locale's decimal separator (a "." is refused where the locale
 // uses another separator).
 bool ReadLocaleFloat(std::string_view text, const Locale& locale, double& out) {
-  std::string copy(TrimBlanks(text));
+  std::string copy(TrimSpacesAndControls(text));
   if (locale.decimalSeparator != '.') {
     if (copy.find('.') != std::string::npos) return false;
     for (char& c : copy)
@@ -74,7 +70,7 @@ int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 }  // namespace
 
 bool ReadIntegerText(std::string_view text, std::int64_t& out) {
-  text = TrimBlanks(text);
+  text = TrimSpacesAndControls(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -102,15 +98,6 @@ bool ReadIntegerText(std::string_view text, std::int64_t& out) {
   return true;
 }
 
-std::string_view TrimBlanks(std::string_view text, bool left, bool right) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  if (left)
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  if (right)
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return text.substr(begin, end - begin);
-}
 
 void CheckTextSize(std::size_t size) {
   if (size > kMaxExpressionText) ThrowConvert(expr_messages::kTextTooLong);
@@ -131,7 +118,7 @@ std::int64_t RoundToInteger(double value) {
 }
 
 bool ReadDecimal(std::string_view text, double& out) {
-  text = TrimBlanks(text);
+  text = TrimSpacesAndControls(text);
   std::size_t i = 0;
   std::string clean;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -175,7 +162,7 @@ bool ReadDecimal(std::string_view text, double& out) {
 }
 
 bool ReadNumber(std::string_view text, Variant& out) {
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = TrimSpacesAndControls(text);
   if (trimmed.find_first_of(".eE$xX") == std::string_view::npos) {
     std::int64_t integer = 0;
     if (ReadIntegerText(trimmed, integer)) {
@@ -233,7 +220,7 @@ bool BoolOf(const Variant& value, const Locale& locale) {
   if (value.IsNullOrEmpty()) return false;
   if (value.Kind() == VariantKind::Boolean) return value.AsBoolean();
   if (!IsText(value)) return value.ToDouble() != 0.0;
-  const std::string lower = Lower(TrimBlanks(value.AsString()));
+  const std::string lower = AsciiLower(TrimSpacesAndControls(value.AsString()));
   if (lower == "true") return true;
   if (lower == "false") return false;
   double number = 0.0;

@@ -59,6 +59,5 @@ std::int64_t RoundToInteger(double value);
 // Throws the "text too long" error when `size` is past kMaxExpressionText.
 void CheckTextSize(std::size_t size);
 // Bytes <= 32 removed from the start and/or the end.
-std::string_view TrimBlanks(std::string_view text, bool left = true, bool right = true);
 
 }  // namespace tessaly

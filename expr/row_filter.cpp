@@ -1,33 +1,27 @@
 #include "expr/row_filter.h"
 
+#include "base/ascii_text.h"
+
 #include "expr/expression_values.h"
 
 namespace tessaly {
 
 namespace {
 
-std::string UpperText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool SameUpper(const std::string& upper, const std::string& text) {
   if (upper.size() != text.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != upper[i]) return false;
-  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (AsciiUpper(text[i]) != upper[i]) return false;
   return true;
 }
 
-bool IsBlank(const std::string& text) { return TrimBlanks(text).empty(); }
+bool IsBlank(const std::string& text) { return TrimSpacesAndControls(text).empty(); }
 
 }  // namespace
 
 FieldResolver::FieldResolver(const RecordFields& fields) : fields_(fields) {
   const int count = fields.FieldCount();
-  for (int i = 0; i < count; ++i) upperNames_.push_back(UpperText(fields.FieldName(i)));
+  for (int i = 0; i < count; ++i) upperNames_.push_back(AsciiUpper(fields.FieldName(i)));
 }
 
 void FieldResolver::Resolve(ExpressionEvaluator& sender, const std::string& eval, Variant& value, bool& done) const {

@@ -1,5 +1,7 @@
 #include "model/data_grid.h"
 
+#include "base/ascii_text.h"
+
 #include "model/code_page.h"
 
 #include <algorithm>
@@ -66,7 +68,7 @@ std::string BlobMarker(int subtype, bool isNull) {
   std::string marker = "[BLOB]";
   if (IsMemoSubtype(subtype)) marker = "[MEMO]";
   if (subtype == 26) marker = "[GRAPHIC]";
-  if (isNull) std::transform(marker.begin(), marker.end(), marker.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (isNull) marker = AsciiLower(marker);
   return marker;
 }
 

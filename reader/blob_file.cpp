@@ -1,5 +1,7 @@
 #include "reader/blob_file.h"
 
+#include "base/ascii_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -81,13 +83,9 @@ std::string FindBlobFileFor(const std::string& dataFilePath) {
 
   const std::string stem = path.stem().string();
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-  };
-  const std::string wanted = lower(stem + ".blb");
+  const std::string wanted = AsciiLower(stem + ".blb");
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
+    if (AsciiLower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
   }
   return {};
 }
