@@ -1,5 +1,7 @@
 #include "export/buffered_file_writer.h"
 
+#include "base/file_replacement.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,15 +33,7 @@ BufferedFileWriter::~BufferedFileWriter() {
 }
 
 void BufferedFileWriter::WriteToFile(const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd_, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw WriteFailure("Cannot write file", path_);
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  if (!WriteAll(fd_, std::string_view(data, length))) throw WriteFailure("Cannot write file", path_);
 }
 
 void BufferedFileWriter::Flush() {

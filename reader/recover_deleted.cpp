@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/file_replacement.h"
 #include "reader/table_format.h"
 #include "reader/reader_errors.h"
 #include "reader/stream.h"
@@ -54,52 +55,30 @@ bool HasRecordToRecover(FileStream& file, const TableLayout& layout) {
   return false;
 }
 
-// Owns the temporary copy; removes it unless it was moved over the original.
+// The copy with cleared states, written beside the original and renamed over it.
 class TemporaryCopy {
  public:
-  explicit TemporaryCopy(const std::string& original) {
-    path_ = original + ".recover-XXXXXX";
-    fd_ = ::mkstemp(path_.data());
-    if (fd_ < 0) Fail("cannot create a temporary file beside it");
-    struct stat info {};
-    if (::stat(original.c_str(), &info) == 0) ::fchmod(fd_, info.st_mode & 07777);
+  explicit TemporaryCopy(const std::string& original) : original_(original), replacement_(original) {
+    if (!replacement_.IsOpen()) Fail("cannot create a temporary file beside it");
   }
-  ~TemporaryCopy() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  TemporaryCopy(const TemporaryCopy&) = delete;
-  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
 
   void Write(const std::uint8_t* data, std::size_t length) {
-    while (length > 0) {
-      const ssize_t n = ::write(fd_, data, length);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail("cannot write the temporary copy");
-      data += n;
-      length -= static_cast<std::size_t>(n);
-    }
+    if (!replacement_.Write(std::string_view(reinterpret_cast<const char*>(data), length)))
+      Fail("cannot write the temporary copy");
   }
 
-  void ReplaceOriginal(const std::string& original) {
-    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-      fd_ = -1;
-      Fail("cannot write the temporary copy");
-    }
-    fd_ = -1;
-    if (::rename(path_.c_str(), original.c_str()) != 0) Fail("cannot replace the original file");
-    committed_ = true;
+  void ReplaceOriginal() {
+    if (!replacement_.Commit()) Fail("cannot replace the original file");
   }
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw TableFileError("Deleted records of " + path_.substr(0, path_.size() - 15) + " cannot be recovered: " +
-                            what + " (" + std::strerror(errno) + ").");
+    throw TableFileError("Deleted records of " + original_ + " cannot be recovered: " + what + " (" +
+                         std::strerror(errno) + ").");
   }
 
-  std::string path_;
-  int fd_ = -1;
-  bool committed_ = false;
+  std::string original_;
+  FileReplacement replacement_;
 };
 
 void CopyWithStatesCleared(FileStream& file, const TableLayout& layout, TemporaryCopy& copy) {
@@ -141,7 +120,7 @@ RecoveryResult RecoverDeletedRecords(const std::string& fileName,
   if (::access(target.c_str(), W_OK) != 0) Refuse(fileName, "the file is not writable.");
   TemporaryCopy copy(target);
   CopyWithStatesCleared(file, layout, copy);
-  copy.ReplaceOriginal(target);
+  copy.ReplaceOriginal();
   return RecoveryResult::Recovered;
 }
 
