@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace tessaly {
 
 // A folder that cannot be created or a file that cannot be written.
-class OutputError : public std::runtime_error {
+class OutputError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 namespace messages {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace tessaly {
 
 // Which grid a batch export writes.
@@ -56,9 +58,9 @@ struct StartupSwitches {
 
 // A start-up request that cannot be built, e.g. an unreadable export-settings file.
 // Batch mode reports the text and ends with exit code 1.
-class CommandLineError : public std::runtime_error {
+class CommandLineError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 // "." + the format name upper-cased: "csv" gives ".CSV".

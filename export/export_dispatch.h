@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 #include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
@@ -34,9 +36,9 @@ const std::array<ExportFormat, kExportFormatCount>& ExportFormats();
 std::int32_t FindExportFormat(std::string_view key);
 
 // An export the program cannot run in this build or on this machine.
-class ExportNotAvailableError : public std::runtime_error {
+class ExportNotAvailableError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 // Runs the writer of `formatKey` (an unknown key exports CSV). On an error the incomplete

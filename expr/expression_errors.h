@@ -6,16 +6,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/error.h"
+
 namespace tessaly {
 
-class ExpressionError : public std::runtime_error {
+class ExpressionError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
-class ConversionError : public std::runtime_error {
+class ConversionError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 namespace expr_messages {

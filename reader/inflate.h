@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace tessaly {
 
 // Raised for a stream that is corrupt, truncated or inflates beyond the limit.
-class InflateError : public std::runtime_error {
+class InflateError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 // Largest inflated blob accepted; a stream that would inflate further is refused, so a

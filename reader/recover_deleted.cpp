@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_replacement.h"
+#include "base/message_format.h"
 #include "reader/table_format.h"
 #include "reader/reader_errors.h"
 #include "reader/stream.h"
@@ -110,7 +111,7 @@ std::string FileToReplace(const std::string& fileName) {
 
 RecoveryResult RecoverDeletedRecords(const std::string& fileName,
                                      const std::function<bool(const std::string& prompt)>& confirm) {
-  if (confirm && !confirm(messages::WithArgument(recovery_texts::kPromptUndelete, fileName))) return RecoveryResult::Cancelled;
+  if (confirm && !confirm(FormatMessage(recovery_texts::kPromptUndelete, {fileName}))) return RecoveryResult::Cancelled;
   FileStream file(fileName);
   const TableLayout layout = ReadLayout(file);
   if (!HasRecordToRecover(file, layout)) return RecoveryResult::NothingToRecover;
