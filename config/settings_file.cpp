@@ -50,6 +50,20 @@ class SectionReader {
     const auto number = text ? ParseSettingsInteger(*text) : std::nullopt;
     if (number && *number >= 0 && *number <= last) value = *number;
   }
+  template <class Enum>
+  void Index(const char* key, Enum last, Enum& value) const {
+    auto number = static_cast<std::int32_t>(value);
+    Index(key, static_cast<std::int32_t>(last), number);
+    value = static_cast<Enum>(number);
+  }
+  void Font(const char* key, GridFont& font) const {
+    if (const auto text = ini_.Find(section_, key)) font = ParseGridFont(*text, font);
+  }
+  void HexBytes(const char* key, std::string& bytes) const {
+    if (const auto text = ini_.Find(section_, key)) {
+      if (auto parsed = ParseHexBytes(*text)) bytes = std::move(*parsed);
+    }
+  }
 
  private:
   template <class Parse, class Value>
@@ -71,6 +85,13 @@ class SectionWriter {
   void Int(const char* key, std::int32_t value) { ini_.Set(section_, key, std::to_string(value)); }
   void Char(const char* key, char value) { ini_.Set(section_, key, FormatCharCode(value)); }
   void String(const char* key, const std::string& value) { ini_.Set(section_, key, value); }
+  void Index(const char* key, std::int32_t, std::int32_t value) { Int(key, value); }
+  template <class Enum>
+  void Index(const char* key, Enum, Enum value) {
+    Int(key, static_cast<std::int32_t>(value));
+  }
+  void Font(const char* key, const GridFont& font) { String(key, FormatGridFont(font)); }
+  void HexBytes(const char* key, const std::string& bytes) { String(key, FormatHexBytes(bytes)); }
 
  private:
   IniFile& ini_;
@@ -96,50 +117,69 @@ void WriteList(IniFile& ini, const char* section, const std::vector<std::string>
   for (std::size_t i = 0; i < list.size(); ++i) writer.String((keys::kItem + std::to_string(i + 1)).c_str(), list[i]);
 }
 
-void ReadOptions(Settings& s, const IniFile& ini) {
-  const SectionReader r(ini, sections::kOptions);
-  r.Bool(keys::kLastOpened, s.lastOpened);
-  r.Bool(keys::kBeepAfter, s.beepAfter);
-  r.Bool(keys::kDisableDialogAfterSave, s.disableDialogAfterSave);
-  r.Bool(keys::kSaveFormPosition, s.saveFormPosition);
-  r.Bool(keys::kSaveLastOpenedTab, s.saveLastOpenedTab);
-  if (s.saveLastOpenedTab) r.Int(keys::kLastOpenedTab, s.lastOpenedTab);
-  r.Bool(keys::kShowFileExplorer, s.showFileExplorer);
-  r.Bool(keys::kSaveLastExportDirectory, s.saveLastExportDirectory);
-  if (s.saveLastExportDirectory) r.String(keys::kLastExportDirectory, s.lastExportDirectory);
-  r.String(keys::kLangFile, s.langFile);
-  r.String(keys::kDefaultDir, s.defaultDir);
-  r.Bool(keys::kUseCustomFont, s.useCustomFont);
-  if (const auto font = ini.Find(sections::kOptions, keys::kGridFont)) s.gridFont = ParseGridFont(*font, s.gridFont);
-  r.Index(keys::kGridColorStyle, kLastGridColorStyle, s.gridColorStyle);
+// The keys of each section bound to the settings they hold: one list that SectionReader
+// reads and SectionWriter writes (Settings is const for writing).
+
+// The window's position and size: read only once the window exists, written with the
+// options while SaveFormPosition is on.
+template <class Section, class Record>
+void FormPositionKeys(Section& x, Record& s) {
+  x.Index(keys::kFormState, kLastFormState, s.formState);
+  x.Int(keys::kFormLeft, s.formLeft);
+  x.Int(keys::kFormTop, s.formTop);
+  x.Int(keys::kFormWidth, s.formWidth);
+  x.Int(keys::kFormHeight, s.formHeight);
+  x.Int(keys::kBand0Width, s.band0Width);
+  x.Int(keys::kBand1Width, s.band1Width);
 }
 
-void ReadExport(Settings& s, const IniFile& ini) {
-  const SectionReader r(ini, sections::kExport);
-  r.Char(keys::kCSVDelimiter, s.csvDelimiter);
-  r.Char(keys::kCSVSeparator, s.csvSeparator);
-  r.Bool(keys::kToConvertCRLF, s.toConvertCRLF);
-  if (const auto hex = ini.Find(sections::kExport, keys::kConvertCRLFTo)) {
-    if (auto bytes = ParseHexBytes(*hex)) s.convertCRLFTo = std::move(*bytes);
-  }
-  auto dialect = static_cast<std::int32_t>(s.sqlFormat);
-  r.Index(keys::kSQLFormat, static_cast<std::int32_t>(SqlDialect::MsAccess), dialect);
-  s.sqlFormat = static_cast<SqlDialect>(dialect);
-  r.Int(keys::kPictureFormat, s.pictureFormat);
-  r.Bool(keys::kAddHeaderToExport, s.addHeaderToExport);
-  r.String(keys::kHeaderToExport, s.headerToExport);
-  r.Bool(keys::kBreakExportOnException, s.breakExportOnException);
-  r.Bool(keys::kAddDBSchemaToSQLExport, s.addDBSchemaToSQLExport);
-  r.String(keys::kDBSchemaToSQLExport, s.dbSchemaToSQLExport);
-  r.Int(keys::kActionAfterExport, s.actionAfterExport);
+template <class Section, class Record>
+void OptionKeys(Section& x, Record& s, bool withFormPosition) {
+  x.Bool(keys::kLastOpened, s.lastOpened);
+  x.Bool(keys::kBeepAfter, s.beepAfter);
+  x.Bool(keys::kDisableDialogAfterSave, s.disableDialogAfterSave);
+  x.Bool(keys::kSaveFormPosition, s.saveFormPosition);
+  if (withFormPosition && s.saveFormPosition) FormPositionKeys(x, s);
+  x.Bool(keys::kSaveLastOpenedTab, s.saveLastOpenedTab);
+  if (s.saveLastOpenedTab) x.Int(keys::kLastOpenedTab, s.lastOpenedTab);
+  x.Bool(keys::kShowFileExplorer, s.showFileExplorer);
+  x.Bool(keys::kSaveLastExportDirectory, s.saveLastExportDirectory);
+  if (s.saveLastExportDirectory) x.String(keys::kLastExportDirectory, s.lastExportDirectory);
+  x.String(keys::kLangFile, s.langFile);
+  x.String(keys::kDefaultDir, s.defaultDir);
+  x.Bool(keys::kUseCustomFont, s.useCustomFont);
+  x.Font(keys::kGridFont, s.gridFont);
+  x.Index(keys::kGridColorStyle, kLastGridColorStyle, s.gridColorStyle);
 }
 
-void ReadFields(Settings& s, const IniFile& ini) {
-  const SectionReader r(ini, sections::kFields);
-  r.Int(keys::kFieldNameCase, s.fieldNameCase);
-  r.Bool(keys::kToConvertSysChars, s.toConvertSysChars);
-  r.Char(keys::kConvertSysCharsTo, s.convertSysCharsTo);
-  r.Int(keys::kTrimValues, s.trimValues);
+template <class Section, class Record>
+void ExportKeys(Section& x, Record& s) {
+  x.Char(keys::kCSVDelimiter, s.csvDelimiter);
+  x.Char(keys::kCSVSeparator, s.csvSeparator);
+  x.Bool(keys::kToConvertCRLF, s.toConvertCRLF);
+  x.HexBytes(keys::kConvertCRLFTo, s.convertCRLFTo);
+  x.Index(keys::kSQLFormat, SqlDialect::MsAccess, s.sqlFormat);
+  x.Int(keys::kPictureFormat, s.pictureFormat);
+  x.Bool(keys::kAddHeaderToExport, s.addHeaderToExport);
+  x.String(keys::kHeaderToExport, s.headerToExport);
+  x.Bool(keys::kBreakExportOnException, s.breakExportOnException);
+  x.Bool(keys::kAddDBSchemaToSQLExport, s.addDBSchemaToSQLExport);
+  x.String(keys::kDBSchemaToSQLExport, s.dbSchemaToSQLExport);
+  x.Int(keys::kActionAfterExport, s.actionAfterExport);
+}
+
+template <class Section, class Record>
+void FieldKeys(Section& x, Record& s) {
+  x.Int(keys::kFieldNameCase, s.fieldNameCase);
+  x.Bool(keys::kToConvertSysChars, s.toConvertSysChars);
+  x.Char(keys::kConvertSysCharsTo, s.convertSysCharsTo);
+  x.Int(keys::kTrimValues, s.trimValues);
+}
+
+template <class Section, class Record>
+void ExportedKeys(Section& x, Record& s) {
+  x.Int(keys::kLastExportedFileFormat, s.lastExportedFileFormat);
+  x.String(keys::kLastExportedFile, s.lastExportedFile);
 }
 
 // Stored passwords are read only when saving them is on; unreadable entries are skipped.
@@ -151,57 +191,6 @@ void ReadPasswords(Settings& s, const IniFile& ini) {
     auto password = UnscramblePassword(entry);
     if (password && !password->empty()) s.passwords.push_back(std::move(*password));
   }
-}
-
-void WriteOptions(const Settings& s, IniFile& ini) {
-  SectionWriter w(ini, sections::kOptions);
-  w.Bool(keys::kLastOpened, s.lastOpened);
-  w.Bool(keys::kBeepAfter, s.beepAfter);
-  w.Bool(keys::kDisableDialogAfterSave, s.disableDialogAfterSave);
-  w.Bool(keys::kSaveFormPosition, s.saveFormPosition);
-  if (s.saveFormPosition) {
-    w.Int(keys::kFormState, s.formState);
-    w.Int(keys::kFormLeft, s.formLeft);
-    w.Int(keys::kFormTop, s.formTop);
-    w.Int(keys::kFormWidth, s.formWidth);
-    w.Int(keys::kFormHeight, s.formHeight);
-    w.Int(keys::kBand0Width, s.band0Width);
-    w.Int(keys::kBand1Width, s.band1Width);
-  }
-  w.Bool(keys::kSaveLastOpenedTab, s.saveLastOpenedTab);
-  if (s.saveLastOpenedTab) w.Int(keys::kLastOpenedTab, s.lastOpenedTab);
-  w.Bool(keys::kShowFileExplorer, s.showFileExplorer);
-  w.Bool(keys::kSaveLastExportDirectory, s.saveLastExportDirectory);
-  if (s.saveLastExportDirectory) w.String(keys::kLastExportDirectory, s.lastExportDirectory);
-  w.String(keys::kLangFile, s.langFile);
-  w.String(keys::kDefaultDir, s.defaultDir);
-  w.Bool(keys::kUseCustomFont, s.useCustomFont);
-  w.String(keys::kGridFont, FormatGridFont(s.gridFont));
-  w.Int(keys::kGridColorStyle, s.gridColorStyle);
-}
-
-void WriteExport(const Settings& s, IniFile& ini) {
-  SectionWriter w(ini, sections::kExport);
-  w.Char(keys::kCSVDelimiter, s.csvDelimiter);
-  w.Char(keys::kCSVSeparator, s.csvSeparator);
-  w.Bool(keys::kToConvertCRLF, s.toConvertCRLF);
-  w.String(keys::kConvertCRLFTo, FormatHexBytes(s.convertCRLFTo));
-  w.Int(keys::kSQLFormat, static_cast<std::int32_t>(s.sqlFormat));
-  w.Int(keys::kPictureFormat, s.pictureFormat);
-  w.Bool(keys::kAddHeaderToExport, s.addHeaderToExport);
-  w.String(keys::kHeaderToExport, s.headerToExport);
-  w.Bool(keys::kBreakExportOnException, s.breakExportOnException);
-  w.Bool(keys::kAddDBSchemaToSQLExport, s.addDBSchemaToSQLExport);
-  w.String(keys::kDBSchemaToSQLExport, s.dbSchemaToSQLExport);
-  w.Int(keys::kActionAfterExport, s.actionAfterExport);
-}
-
-void WriteFields(const Settings& s, IniFile& ini) {
-  SectionWriter w(ini, sections::kFields);
-  w.Int(keys::kFieldNameCase, s.fieldNameCase);
-  w.Bool(keys::kToConvertSysChars, s.toConvertSysChars);
-  w.Char(keys::kConvertSysCharsTo, s.convertSysCharsTo);
-  w.Int(keys::kTrimValues, s.trimValues);
 }
 
 // With saving off the whole section goes, so no password stays in the file.
@@ -239,46 +228,44 @@ IniFile LoadSettingsIni(const SettingsFileLocation& location) {
 }
 
 void ReadSettingsPhase1(Settings& settings, const IniFile& ini) {
-  ReadOptions(settings, ini);
-  ReadExport(settings, ini);
-  ReadFields(settings, ini);
+  const SectionReader options(ini, sections::kOptions);
+  OptionKeys(options, settings, false);
+  const SectionReader exportSection(ini, sections::kExport);
+  ExportKeys(exportSection, settings);
+  const SectionReader fields(ini, sections::kFields);
+  FieldKeys(fields, settings);
   ReadPasswords(settings, ini);
   settings.recent = ReadList(ini, sections::kRecent);
   settings.favoriteFiles = ReadList(ini, sections::kFavoriteFiles);
   settings.filters = ReadList(ini, sections::kFilters);
   const SectionReader exported(ini, sections::kExported);
-  exported.Int(keys::kLastExportedFileFormat, settings.lastExportedFileFormat);
-  exported.String(keys::kLastExportedFile, settings.lastExportedFile);
+  ExportedKeys(exported, settings);
   settings.changed = false;
 }
 
 void ReadSettingsPhase2(Settings& settings, const IniFile& ini) {
   if (settings.saveFormPosition) {
-    const SectionReader r(ini, sections::kOptions);
-    r.Index(keys::kFormState, kLastFormState, settings.formState);
-    r.Int(keys::kFormLeft, settings.formLeft);
-    r.Int(keys::kFormTop, settings.formTop);
-    r.Int(keys::kFormWidth, settings.formWidth);
-    r.Int(keys::kFormHeight, settings.formHeight);
-    r.Int(keys::kBand0Width, settings.band0Width);
-    r.Int(keys::kBand1Width, settings.band1Width);
+    const SectionReader options(ini, sections::kOptions);
+    FormPositionKeys(options, settings);
   }
   settings.changed = false;
 }
 
 void StoreSettings(const Settings& settings, IniFile& ini) {
   if (settings.changed) {
-    WriteOptions(settings, ini);
-    WriteExport(settings, ini);
-    WriteFields(settings, ini);
+    SectionWriter options(ini, sections::kOptions);
+    OptionKeys(options, settings, true);
+    SectionWriter exportSection(ini, sections::kExport);
+    ExportKeys(exportSection, settings);
+    SectionWriter fields(ini, sections::kFields);
+    FieldKeys(fields, settings);
     WritePasswords(settings, ini);
   }
   WriteList(ini, sections::kRecent, settings.recent, kHistoryLength);
   WriteList(ini, sections::kFavoriteFiles, settings.favoriteFiles, settings.favoriteFiles.size());
   WriteList(ini, sections::kFilters, settings.filters, kHistoryLength);
   SectionWriter exported(ini, sections::kExported);
-  exported.Int(keys::kLastExportedFileFormat, settings.lastExportedFileFormat);
-  exported.String(keys::kLastExportedFile, settings.lastExportedFile);
+  ExportedKeys(exported, settings);
 }
 
 namespace {
