@@ -68,66 +68,74 @@ MainWindow::MainWindow(const Locale& locale, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateMenus() {
-  QMenu* mnuFile = menuBar()->addMenu(tr("&File"));
-  openAction_ = mnuFile->addAction(tr("&Open..."));
+  QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+  openAction_ = fileMenu->addAction(tr("&Open..."));
+  openAction_->setObjectName(QStringLiteral("miOpen"));
   openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   openAction_->setStatusTip(tr("Open table file"));
-  connect(openAction_, &QAction::triggered, this, &MainWindow::miOpenClick);
-  mnuFile->addSeparator();
-  exitAction_ = mnuFile->addAction(tr("&Exit"));
+  connect(openAction_, &QAction::triggered, this, &MainWindow::OpenChosenFile);
+  fileMenu->addSeparator();
+  exitAction_ = fileMenu->addAction(tr("&Exit"));
+  exitAction_->setObjectName(QStringLiteral("miExit"));
   exitAction_->setStatusTip(tr("Close application"));
   connect(exitAction_, &QAction::triggered, this, &QWidget::close);
 
-  QMenu* mnuView = menuBar()->addMenu(tr("&View"));
-  QMenu* mnuRanges = mnuView->addMenu(tr("View record ranges"));
+  QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
+  QMenu* rangesMenu = viewMenu->addMenu(tr("View record ranges"));
   // Independent check items; the choice is used at the next load.
-  viewNormalAction_ = mnuRanges->addAction(tr("all normal records"));
-  viewDeletedAction_ = mnuRanges->addAction(tr("all deleted records"));
-  viewErrorsAction_ = mnuRanges->addAction(tr("any records with errors"));
+  viewNormalAction_ = rangesMenu->addAction(tr("all normal records"));
+  viewNormalAction_->setObjectName(QStringLiteral("miViewNormal"));
+  viewDeletedAction_ = rangesMenu->addAction(tr("all deleted records"));
+  viewDeletedAction_->setObjectName(QStringLiteral("miViewDeleted"));
+  viewErrorsAction_ = rangesMenu->addAction(tr("any records with errors"));
+  viewErrorsAction_->setObjectName(QStringLiteral("miViewErrors"));
   for (QAction* item : {viewNormalAction_, viewDeletedAction_, viewErrorsAction_}) item->setCheckable(true);
   viewNormalAction_->setChecked(true);
 }
 
 void MainWindow::CreateFileBar() {
-  QToolBar* tbMain = addToolBar(tr("File name:"));
-  tbMain->setObjectName(QStringLiteral("tbMain"));
-  tbMain->setMovable(false);
-  loadButton_ = new QPushButton(tr("Open File"), tbMain);
+  QToolBar* fileBar = addToolBar(tr("File name:"));
+  fileBar->setObjectName(QStringLiteral("tbMain"));
+  fileBar->setMovable(false);
+  loadButton_ = new QPushButton(tr("Open File"), fileBar);
+  loadButton_->setObjectName(QStringLiteral("btnLoad"));
   loadButton_->setToolTip(tr("Open table file"));
-  connect(loadButton_, &QPushButton::clicked, this, &MainWindow::btnLoadClick);
-  tbMain->addWidget(loadButton_);
-  tbMain->addSeparator();
-  auto* lblFileName = new QLabel(tr("File name:"), tbMain);
-  lblFileName->setContentsMargins(4, 0, 4, 0);
-  tbMain->addWidget(lblFileName);
-  fileNameBox_ = new QComboBox(tbMain);
+  connect(loadButton_, &QPushButton::clicked, this, &MainWindow::LoadButtonClicked);
+  fileBar->addWidget(loadButton_);
+  fileBar->addSeparator();
+  auto* fileNameLabel = new QLabel(tr("File name:"), fileBar);
+  fileNameLabel->setContentsMargins(4, 0, 4, 0);
+  fileBar->addWidget(fileNameLabel);
+  fileNameBox_ = new QComboBox(fileBar);
+  fileNameBox_->setObjectName(QStringLiteral("cbFileName"));
   fileNameBox_->setEditable(true);
   // The load operation keeps the list itself (most recent first, no duplicates).
   fileNameBox_->setInsertPolicy(QComboBox::NoInsert);
   fileNameBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fileNameBox_->setMinimumContentsLength(30);
   fileNameBox_->lineEdit()->setPlaceholderText(QStringLiteral("tablename.db"));
-  lblFileName->setBuddy(fileNameBox_);
-  connect(fileNameBox_->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::cbFileNameReturnPressed);
-  connect(fileNameBox_, &QComboBox::activated, this, &MainWindow::cbFileNameActivated);
-  tbMain->addWidget(fileNameBox_);
+  fileNameLabel->setBuddy(fileNameBox_);
+  connect(fileNameBox_->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::FileNameEntered);
+  connect(fileNameBox_, &QComboBox::activated, this, &MainWindow::FileNameChosen);
+  fileBar->addWidget(fileNameBox_);
 }
 
 void MainWindow::CreatePages() {
   pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("pcMain"));
   generalModel_ = new GridTableModel(document_.General(), this);
   structureModel_ = new GridTableModel(document_.Structure(), this);
   dataModel_ = new GridTableModel(document_.Data(), this);
-  sgGeneral_ = new GridPage(*generalModel_, pages_);
-  sgStructure_ = new GridPage(*structureModel_, pages_);
-  sgData_ = new DataGridPage(*dataModel_, document_.Data(), pages_);
-  sgGeneral_->setObjectName(QStringLiteral("sgGeneral"));
-  sgStructure_->setObjectName(QStringLiteral("sgStructure"));
-  sgData_->setObjectName(QStringLiteral("sgData"));
-  pages_->addTab(sgGeneral_, tr("General Information"));
-  pages_->addTab(sgStructure_, tr("Table Structure"));
-  pages_->addTab(sgData_, tr("Data Grid"));
-  for (GridPage* page : {sgGeneral_, sgStructure_, sgData_}) page->ApplyColumnWidths();
+  generalPage_ = new GridPage(*generalModel_, pages_);
+  structurePage_ = new GridPage(*structureModel_, pages_);
+  dataPage_ = new DataGridPage(*dataModel_, document_.Data(), pages_);
+  generalPage_->setObjectName(QStringLiteral("sgGeneral"));
+  structurePage_->setObjectName(QStringLiteral("sgStructure"));
+  dataPage_->setObjectName(QStringLiteral("sgData"));
+  pages_->addTab(generalPage_, tr("General Information"));
+  pages_->addTab(structurePage_, tr("Table Structure"));
+  pages_->addTab(dataPage_, tr("Data Grid"));
+  for (GridPage* page : {generalPage_, structurePage_, dataPage_}) page->ApplyColumnWidths();
   setCentralWidget(pages_);
   CreateGridPopupMenu();
 }
@@ -135,12 +143,15 @@ void MainWindow::CreatePages() {
 // The pop-up menu of all three grids; its commands act on the grid it was opened on.
 void MainWindow::CreateGridPopupMenu() {
   gridMenu_ = new QMenu(this);
+  gridMenu_->setObjectName(QStringLiteral("pmGrid"));
   copyToClipboardAction_ = gridMenu_->addAction(tr("&Copy to clipboard"));
+  copyToClipboardAction_->setObjectName(QStringLiteral("miCopyToClipboard"));
   copyCellAction_ = gridMenu_->addAction(tr("Copy c&ell to clipboard"));
-  connect(copyToClipboardAction_, &QAction::triggered, this, &MainWindow::miCopyToClipboardClick);
-  connect(copyCellAction_, &QAction::triggered, this, &MainWindow::miCopyCellClick);
+  copyCellAction_->setObjectName(QStringLiteral("miCopyCell"));
+  connect(copyToClipboardAction_, &QAction::triggered, this, &MainWindow::CopyGridToClipboard);
+  connect(copyCellAction_, &QAction::triggered, this, &MainWindow::CopyCellToClipboard);
   for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(false);
-  for (GridPage* page : {sgGeneral_, sgStructure_, sgData_}) {
+  for (GridPage* page : {generalPage_, structurePage_, dataPage_}) {
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, this,
             [this, page](const QPoint& position) { ShowGridPopupMenu(page, position); });
@@ -154,15 +165,15 @@ void MainWindow::ShowGridPopupMenu(GridPage* page, const QPoint& position) {
 
 // Every row and column of the grid, as the exports write cells, delimited by the export
 // settings' delimiter and qualifier.
-void MainWindow::miCopyToClipboardClick() {
-  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : sgData_;
+void MainWindow::CopyGridToClipboard() {
+  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : dataPage_;
   const ExportHost host(document_, settings_ != nullptr ? *settings_ : defaultSettings_, locale_);
   QGuiApplication::clipboard()->setText(AnsiToQString(ClipboardText(host, page->Model().Grid())));
 }
 
 // The current cell's raw text: a memo gives its text, not its marker.
-void MainWindow::miCopyCellClick() {
-  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : sgData_;
+void MainWindow::CopyCellToClipboard() {
+  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : dataPage_;
   const QModelIndex current = page->currentIndex();
   if (!current.isValid()) return;
   const std::string text = page->Model().Grid().CellText(current.column() + 1, current.row() + 1, true);
@@ -171,19 +182,21 @@ void MainWindow::miCopyCellClick() {
 
 void MainWindow::CreateStatusBar() {
   loadProgress_ = new QProgressBar(statusBar());
+  loadProgress_->setObjectName(QStringLiteral("pbLoad"));
   loadProgress_->setMaximumWidth(200);
   loadProgress_->setTextVisible(false);
   loadProgress_->hide();
   statusBar()->addWidget(loadProgress_);
   recordsLabel_ = new QLabel(statusBar());
+  recordsLabel_->setObjectName(QStringLiteral("lblRecords"));
   statusBar()->addPermanentWidget(recordsLabel_);
 }
 
 QString MainWindow::StatusText() const { return recordsLabel_->text(); }
 
-void MainWindow::btnLoadClick() { miOpenClick(); }
+void MainWindow::LoadButtonClicked() { OpenChosenFile(); }
 
-void MainWindow::miOpenClick() {
+void MainWindow::OpenChosenFile() {
   if (loading_) return;
   QFileDialog dialog(this, tr("Open"));
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -197,12 +210,12 @@ void MainWindow::miOpenClick() {
   LoadTable(dialog.selectedFiles().first());
 }
 
-void MainWindow::cbFileNameActivated(int index) {
+void MainWindow::FileNameChosen(int index) {
   const QString path = fileNameBox_->itemText(index);
   if (!path.isEmpty()) LoadTable(path);
 }
 
-void MainWindow::cbFileNameReturnPressed() {
+void MainWindow::FileNameEntered() {
   const QString path = fileNameBox_->currentText().trimmed();
   if (!path.isEmpty()) LoadTable(path);
 }
@@ -323,9 +336,9 @@ std::optional<QString> MainWindow::LoadTable(const QString& path) {
 
 void MainWindow::ShowLoadedTable() {
   for (GridTableModel* model : {generalModel_, structureModel_, dataModel_}) model->Reset();
-  for (GridPage* page : {sgGeneral_, sgStructure_, sgData_}) page->ApplyColumnWidths();
+  for (GridPage* page : {generalPage_, structurePage_, dataPage_}) page->ApplyColumnWidths();
   if (dataModel_->rowCount() > 0 && dataModel_->columnCount() > 0)
-    sgData_->setCurrentIndex(dataModel_->index(0, 0));
+    dataPage_->setCurrentIndex(dataModel_->index(0, 0));
   recordsLabel_->setText(RecordsLoadedText(document_.IsOpen() ? document_.Page().Rows.Count() : 0));
   // Once a table was loaded the copy commands stay enabled, also after a failed load.
   if (document_.IsOpen()) for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(true);

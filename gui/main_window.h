@@ -58,9 +58,9 @@ class MainWindow : public QMainWindow {
   GridTableModel& GeneralModel() const { return *generalModel_; }
   GridTableModel& StructureModel() const { return *structureModel_; }
   GridTableModel& DataModel() const { return *dataModel_; }
-  GridPage& GeneralPage() const { return *sgGeneral_; }
-  GridPage& StructurePage() const { return *sgStructure_; }
-  GridPage& DataPage() const { return *sgData_; }
+  GridPage& GeneralPage() const { return *generalPage_; }
+  GridPage& StructurePage() const { return *structurePage_; }
+  GridPage& DataPage() const { return *dataPage_; }
   // View > View record ranges: "all normal records", "all deleted records", "any records
   // with errors".
   QAction& ViewNormalAction() const { return *viewNormalAction_; }
@@ -79,10 +79,10 @@ class MainWindow : public QMainWindow {
   void CreatePages();
   void CreateStatusBar();
 
-  void btnLoadClick();
-  void miOpenClick();
-  void cbFileNameActivated(int index);
-  void cbFileNameReturnPressed();
+  void LoadButtonClicked();
+  void OpenChosenFile();
+  void FileNameChosen(int index);
+  void FileNameEntered();
 
   void AddRecentFile(const QString& path);
   LoadOptions MakeLoadOptions();
@@ -91,8 +91,8 @@ class MainWindow : public QMainWindow {
   void ShowLoadedTable();
   void CreateGridPopupMenu();
   void ShowGridPopupMenu(GridPage* page, const QPoint& position);
-  void miCopyToClipboardClick();
-  void miCopyCellClick();
+  void CopyGridToClipboard();
+  void CopyCellToClipboard();
 
   Locale locale_;
   TableDocument document_;
@@ -115,9 +115,9 @@ class MainWindow : public QMainWindow {
   GridTableModel* generalModel_ = nullptr;
   GridTableModel* structureModel_ = nullptr;
   GridTableModel* dataModel_ = nullptr;
-  GridPage* sgGeneral_ = nullptr;
-  GridPage* sgStructure_ = nullptr;
-  GridPage* sgData_ = nullptr;
+  GridPage* generalPage_ = nullptr;
+  GridPage* structurePage_ = nullptr;
+  GridPage* dataPage_ = nullptr;
   QMenu* gridMenu_ = nullptr;
   QAction* copyToClipboardAction_ = nullptr;
   QAction* copyCellAction_ = nullptr;
