@@ -81,7 +81,7 @@ bool FilterCompiles(const std::string& filter, std::ostream& err) {
   if (filter.empty()) return true;
   try {
     ExpressionEvaluator parser;
-    parser.Text = filter;
+    parser.text = filter;
     parser.Compile();
     return true;
   } catch (const std::exception& e) {
@@ -111,7 +111,7 @@ int RunTableInfo(const ParsedCommandLine& parsed, const Locale& locale, std::ost
   WriteGridAsText(document.General(), out);
   out << "\nTable Structure\n\n";
   WriteGridAsText(document.Structure(), out);
-  out << "\n" << document.Page().Rows.Count() << " record(s) loaded.\n";
+  out << "\n" << document.Page().rows.Count() << " record(s) loaded.\n";
   return 0;
 }
 

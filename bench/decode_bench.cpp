@@ -122,22 +122,22 @@ LoadFigures LoadTable(const BenchTable& table, const std::string& password) {
   const auto started = std::chrono::steady_clock::now();
 
   tessaly::TableReader reader;
-  reader.LoadRowStates = tessaly::RowStates::All();
-  reader.FileName = table.dataPath.string();
-  reader.OnPassword = [&password, asked = 0]() mutable -> std::optional<std::string> {
+  reader.loadRowStates = tessaly::RowStates::All();
+  reader.fileName = table.dataPath.string();
+  reader.onPassword = [&password, asked = 0]() mutable -> std::optional<std::string> {
     if (password.empty() || asked++ > 0) return std::nullopt;
     return password;
   };
   reader.SetBlobStream(std::make_unique<CountingStream>(
       std::make_unique<tessaly::FileStream>(table.blobPath.string()), figures.blobBytesRead));
   tessaly::RecordWindow page;
-  page.Load(reader, reader.FileName);
+  page.Load(reader, reader.fileName);
 
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
   figures.seconds = took.count();
   figures.cpuSeconds = CpuSeconds() - cpuStarted;
-  figures.rows = page.Rows.Count();
-  figures.rowStoreBytes = page.Rows.MemoryUsage();
+  figures.rows = page.rows.Count();
+  figures.rowStoreBytes = page.rows.MemoryUsage();
   figures.rssPeakBytes = PeakRssBytes();
   figures.ok = true;
   return figures;

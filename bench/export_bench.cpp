@@ -81,7 +81,7 @@ ExportFigures Convert(const tessaly::bench::BenchTable& table, const char* forma
   figures.exportSeconds = SecondsSince(started);
   figures.rssAfter = CurrentRssBytes();
   figures.rssPeak = PeakRssBytes();
-  figures.rows = document.Page().Rows.Count();
+  figures.rows = document.Page().rows.Count();
   figures.outputBytes = fs::file_size(output);
   figures.ok = true;
   return figures;

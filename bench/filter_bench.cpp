@@ -120,7 +120,7 @@ tessaly::TableDocument& LoadedTable() {
 void BM_FilterLoadedTable(benchmark::State& state) {
   tessaly::TableDocument& table = LoadedTable();
   const tessaly::Locale locale;
-  const auto rows = static_cast<std::int32_t>(table.Page().Rows.Count());
+  const auto rows = static_cast<std::int32_t>(table.Page().rows.Count());
   std::int64_t kept = 0;
   for (auto _ : state) {
     const auto test = tessaly::MakeTableRowTest(table, locale);

@@ -7,7 +7,7 @@
 namespace tessaly {
 
 std::int32_t LastDataRow(const ExportHost& host, const GridModel& grid) {
-  if (grid.Kind() == GridKind::Data) return host.Table().Page().Rows.Count();
+  if (grid.Kind() == GridKind::Data) return host.Table().Page().rows.Count();
   return std::max(grid.RowCount() - 1, 0);
 }
 

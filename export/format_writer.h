@@ -26,7 +26,7 @@ class FormatWriter {
   FormatWriter(const FormatWriter&) = delete;
   FormatWriter& operator=(const FormatWriter&) = delete;
 
-  std::string KeyGenerator;  // producer name some formats write into the file
+  std::string keyGenerator;  // producer name some formats write into the file
 
   // Writer hooks, in the order the row loop calls them.
   virtual void BeginExport();

@@ -26,8 +26,8 @@ bool IsBlobMarker(std::string text) {
 // The blob's stored bytes, not its cell text (which the CR LF option may have changed).
 std::string BlobBytes(const ExportHost& host, const DataGridModel& grid, std::int32_t column, std::int32_t row) {
   const std::int32_t field = grid.FieldNumberOfColumn(column);
-  if (field < 1 || !host.Table().Page().Rows.HasRow(row - 1)) return {};
-  const Variant value = host.Table().Page().Rows.GetCellValue(field - 1, row - 1);
+  if (field < 1 || !host.Table().Page().rows.HasRow(row - 1)) return {};
+  const Variant value = host.Table().Page().rows.GetCellValue(field - 1, row - 1);
   return value.Kind() == VariantKind::String ? value.AsString() : std::string();
 }
 

@@ -56,7 +56,7 @@ std::string EscapedName(const std::string& text) { return Replaced(Replaced(text
 
 bool IsMemoColumn(const ExportHost& host, std::int32_t column) {
   const FieldDefinition* def = host.FieldOfColumn(column);
-  return def != nullptr && BlobMarker(def->SubType, false) == "[MEMO]";
+  return def != nullptr && BlobMarker(def->subType, false) == "[MEMO]";
 }
 
 class JsonRowWriter {

@@ -178,16 +178,16 @@ std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const 
 SqlColumnInfo SqlColumnInfoOf(const FieldDefinition* field) {
   if (field == nullptr) return {};
   SqlColumnInfo info;
-  info.typeCode = field->FieldType;
-  if (IsDateFieldType(field->FieldType)) {
+  info.typeCode = field->fieldType;
+  if (IsDateFieldType(field->fieldType)) {
     info.valueClass = SqlValueClass::Date;
-  } else if (field->FieldType == field_type::Blob) {
+  } else if (field->fieldType == field_type::Blob) {
     info.valueClass = IsMemoColumnKind(ColumnKindOf(*field)) ? SqlValueClass::Memo : SqlValueClass::Binary;
-  } else if (field->FieldType == field_type::Bytes || field->FieldType == field_type::VarBytes || field->FieldType == field_type::Double) {
+  } else if (field->fieldType == field_type::Bytes || field->fieldType == field_type::VarBytes || field->fieldType == field_type::Double) {
     info.valueClass = SqlValueClass::Binary;
-  } else if (field->FieldType == field_type::Boolean) {
+  } else if (field->fieldType == field_type::Boolean) {
     info.valueClass = SqlValueClass::Boolean;
-  } else if (IsNumericFieldType(field->FieldType)) {
+  } else if (IsNumericFieldType(field->fieldType)) {
     info.valueClass = SqlValueClass::Numeric;
   }
   return info;

@@ -63,7 +63,7 @@ const char* WideIntegerType(std::int32_t typeCode, SqlDialect dialect) {
 // length prefix, where TEXT would leave the column without a default and an index.
 std::string StringSize(const FieldDefinition& field, SqlDialect dialect) {
   const bool checksLength = dialect == SqlDialect::PostgreSql || dialect == SqlDialect::MySql;
-  if (field.Size > 0) return std::to_string(field.FieldType == field_type::String && checksLength ? field.Size + 1 : field.Size);
+  if (field.size > 0) return std::to_string(field.fieldType == field_type::String && checksLength ? field.size + 1 : field.size);
   return dialect == SqlDialect::MySql ? "255" : "";
 }
 
@@ -84,22 +84,22 @@ const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect) {
 std::int32_t ColumnKindOf(const FieldDefinition& field) {
   // The reader gives a Double field (type code 14) its raw bytes, which no number column
   // takes: it gets the column of bytes.
-  if (field.FieldType == field_type::Double) return 17;
-  return ColumnKind(field.FieldType, SubtypePosition(field.SubType));
+  if (field.fieldType == field_type::Double) return 17;
+  return ColumnKind(field.fieldType, SubtypePosition(field.subType));
 }
 
 std::string SqlColumnType(const FieldDefinition& field, SqlDialect dialect) {
   const std::int32_t kind = ColumnKindOf(field);
   if (kind == 3 || kind == 4) {
-    if (const char* wide = WideIntegerType(field.FieldType, dialect)) return wide;
+    if (const char* wide = WideIntegerType(field.fieldType, dialect)) return wide;
   }
   std::string size;
-  if (IsNumericFieldType(field.FieldType)) {
-    if (field.Decimals != 0) size = std::to_string(field.Decimals);
+  if (IsNumericFieldType(field.fieldType)) {
+    if (field.decimals != 0) size = std::to_string(field.decimals);
   } else if (kind == 1) {
     size = StringSize(field, dialect);
-  } else if (field.Size > 0) {
-    size = std::to_string(field.Size);
+  } else if (field.size > 0) {
+    size = std::to_string(field.size);
   }
   std::string type = ReplaceAll(SqlTypePattern(kind, dialect), "%s", size);
   if (size.empty()) type = ReplaceAll(type, "()", "");

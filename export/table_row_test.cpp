@@ -9,13 +9,13 @@ int TableRecordFields::FieldCount() const { return table_.Data().ColCount() - 1;
 
 std::string TableRecordFields::FieldName(int i) const {
   const FieldDefinition* def = table_.Data().FieldOfColumn(i + 1);
-  return def != nullptr ? def->Name : std::string();
+  return def != nullptr ? def->name : std::string();
 }
 
 Variant TableRecordFields::FieldValue(std::int64_t record, int i) const {
   const std::int32_t field = table_.Data().FieldNumberOfColumn(i + 1);
   if (field < 1 || record < 1 || record > INT32_MAX) return Variant::Null();
-  return table_.Page().Rows.GetCellValue(field - 1, static_cast<std::int32_t>(record - 1));
+  return table_.Page().rows.GetCellValue(field - 1, static_cast<std::int32_t>(record - 1));
 }
 
 ExportHost::RowTest MakeTableRowTest(TableDocument& table, const Locale& locale) {

@@ -43,30 +43,30 @@ void UserFunction::SetDefinition(const std::string& definition) {
   Lexer lexer;
   lexer.SetText(header);
   lexer.ReadAll();
-  if (lexer.TokenCount() == 0 || lexer.Token(0).Kind != token_kind::Word)
+  if (lexer.TokenCount() == 0 || lexer.Token(0).kind != token_kind::Word)
     ThrowParse(expr_messages::Format(expr_messages::kFunctionNotValid, definition));
-  name_ = lexer.Token(0).Text;
+  name_ = lexer.Token(0).text;
   if (lexer.TokenCount() == 1) return;
 
   const auto headerError = [&header]() { ThrowParse(expr_messages::Format(expr_messages::kFunctionHeaderNotValid, header)); };
   const LexerToken& second = lexer.Token(1);
-  if (second.Kind == token_kind::Bracket && second.Text != "(") headerError();
-  bool open = second.Kind == token_kind::Bracket;
+  if (second.kind == token_kind::Bracket && second.text != "(") headerError();
+  bool open = second.kind == token_kind::Bracket;
   bool awaitingDelimiter = false;
   for (std::size_t i = 2; i < lexer.TokenCount(); ++i) {
     const LexerToken& token = lexer.Token(i);
-    if (token.Kind == token_kind::Bracket) {
-      if (open && token.Text == ")") {
+    if (token.kind == token_kind::Bracket) {
+      if (open && token.text == ")") {
         open = false;
         break;
       }
       headerError();
     }
     if (awaitingDelimiter) {
-      if (token.Kind != token_kind::Delimiter) ThrowParse(expr_messages::Format(expr_messages::kDelimiterExpected, ","));
+      if (token.kind != token_kind::Delimiter) ThrowParse(expr_messages::Format(expr_messages::kDelimiterExpected, ","));
       awaitingDelimiter = false;
-    } else if (token.Kind == token_kind::Word) {
-      parameters_.push_back(token.Text);
+    } else if (token.kind == token_kind::Word) {
+      parameters_.push_back(token.text);
       awaitingDelimiter = true;
     }
   }
@@ -74,7 +74,7 @@ void UserFunction::SetDefinition(const std::string& definition) {
 }
 
 Variant UserFunction::Call(const CallArguments& args, EvaluationContext& context) {
-  Arguments = args;
+  arguments = args;
   if (!compiled_ || compiledSeparator_ != context.locale.decimalSeparator) {
     compiled_ = std::make_shared<const CompiledExpression>(body_, this, context.locale.decimalSeparator);
     compiledSeparator_ = context.locale.decimalSeparator;
@@ -86,7 +86,7 @@ Variant UserFunction::Call(const CallArguments& args, EvaluationContext& context
 Variant UserFunction::ResolveName(const std::string& name, const CallArguments& args, bool, EvaluationContext& context) {
   for (std::size_t i = 0; i < parameters_.size(); ++i) {
     if (SameIgnoringCase(parameters_[i], name))
-      return i < Arguments.size() ? Arguments[i] : Variant();
+      return i < arguments.size() ? arguments[i] : Variant();
   }
   if (Owner != nullptr) return Owner->ResolveName(name, args, false, context);
   return Variant::String(name);
@@ -117,9 +117,9 @@ FunctionTable& GlobalParserFunctions() {
   static FunctionTable functions = [] {
     FunctionTable list;
     UserFunction& pi = list.Add("PI=3.14");
-    pi.Category = "Constants";
-    pi.SubCategory = "<All>";
-    pi.Caption = "PI value";
+    pi.category = "Constants";
+    pi.subCategory = "<All>";
+    pi.caption = "PI value";
     return list;
   }();
   return functions;
@@ -127,14 +127,14 @@ FunctionTable& GlobalParserFunctions() {
 
 // ------------------------------------------------------------------ the parser
 
-void ExpressionEvaluator::Compile() { CompiledExpression program(Text, this, Regional.decimalSeparator); }
+void ExpressionEvaluator::Compile() { CompiledExpression program(text, this, regional.decimalSeparator); }
 
 Variant ExpressionEvaluator::Evaluate() {
-  const CompiledExpression program(Text, this, Regional.decimalSeparator);
+  const CompiledExpression program(text, this, regional.decimalSeparator);
   return Run(program);
 }
 
-void ExpressionEvaluator::Prepare() { prepared_ = std::make_unique<CompiledExpression>(Text, this, Regional.decimalSeparator); }
+void ExpressionEvaluator::Prepare() { prepared_ = std::make_unique<CompiledExpression>(text, this, regional.decimalSeparator); }
 
 Variant ExpressionEvaluator::EvaluatePrepared() {
   if (!prepared_) Prepare();
@@ -142,7 +142,7 @@ Variant ExpressionEvaluator::EvaluatePrepared() {
 }
 
 Variant ExpressionEvaluator::Run(const CompiledExpression& program) {
-  EvaluationContext context(Regional);
+  EvaluationContext context(regional);
   context.clock = Clock;
   result_ = program.Evaluate(context);
   return result_;
@@ -151,12 +151,12 @@ Variant ExpressionEvaluator::Run(const CompiledExpression& program) {
 Variant ExpressionEvaluator::ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) {
   Variant value = Variant::String(name);
   bool done = false;
-  if (!ProcessBeforeEvent && OnEvaluate) {
-    OnEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
+  if (!processBeforeEvent && onEvaluate) {
+    onEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
     if (done) return value;
   }
   if (UserFunction* function = GlobalParserFunctions().Find(name)) return function->Call(args, context);
-  if (ProcessBeforeEvent && OnEvaluate) OnEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
+  if (processBeforeEvent && onEvaluate) onEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
   return value;
 }
 

@@ -42,11 +42,11 @@ class UserFunction : public NameResolver {
   const std::vector<std::string>& Parameters() const { return parameters_; }
   std::size_t ParameterCount() const { return parameters_.size(); }
 
-  CallArguments Arguments;
-  std::string Caption;
-  std::string Description;
-  std::string Category;
-  std::string SubCategory;
+  CallArguments arguments;
+  std::string caption;
+  std::string description;
+  std::string category;
+  std::string subCategory;
   // Where names of the body that are no parameter are resolved; none for the global list.
   ExpressionEvaluator* Owner = nullptr;
 
@@ -88,30 +88,30 @@ class ExpressionEvaluator : public NameResolver {
                                          int ArgCount, bool IsChild, Variant& Value, bool& Done)>;
 
   ExpressionEvaluator() = default;
-  explicit ExpressionEvaluator(const Locale& locale) : Regional(locale) {}
+  explicit ExpressionEvaluator(const Locale& locale) : regional(locale) {}
 
-  std::string Text;
-  // True: user-defined functions are looked up before OnEvaluate is asked.
-  bool ProcessBeforeEvent = false;
-  EvaluateHandler OnEvaluate;
+  std::string text;
+  // True: user-defined functions are looked up before onEvaluate is asked.
+  bool processBeforeEvent = false;
+  EvaluateHandler onEvaluate;
   // The regional settings values are read and shown with.
-  Locale Regional;
+  Locale regional;
   // The clock of NOW and GETDATE; empty for the system's local time.
   std::function<double()> Clock;
 
-  // Reads and compiles Text without evaluating it; raises the compile errors.
+  // Reads and compiles text without evaluating it; raises the compile errors.
   void Compile();
-  // Compiles Text, evaluates it and returns the result, which is also kept.
+  // Compiles text, evaluates it and returns the result, which is also kept.
   Variant Evaluate();
   const Variant& LastResult() const { return result_; }
 
-  // The compiled-once form: Prepare compiles Text and keeps the tree; EvaluatePrepared
+  // The compiled-once form: Prepare compiles text and keeps the tree; EvaluatePrepared
   // evaluates that tree again (NOW, RANDOM and user functions are evaluated each time).
   void Prepare();
   Variant EvaluatePrepared();
 
-  // Name resolution: OnEvaluate and the user-defined functions, in the order
-  // ProcessBeforeEvent says; the name itself when neither answers.
+  // Name resolution: onEvaluate and the user-defined functions, in the order
+  // processBeforeEvent says; the name itself when neither answers.
   Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) override;
 
  private:

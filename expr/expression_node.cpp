@@ -10,7 +10,7 @@ namespace tessaly {
 
 namespace {
 
-bool IsBracket(const LexerToken& token, char which) { return token.Kind == token_kind::Bracket && token.Text[0] == which; }
+bool IsBracket(const LexerToken& token, char which) { return token.kind == token_kind::Bracket && token.text[0] == which; }
 
 
 // Counts one level of evaluation for as long as it lives.
@@ -83,8 +83,8 @@ void ExpressionNode::Compile() {
       facts.match[i] = static_cast<std::int32_t>(open.back());
       facts.match[open.back()] = static_cast<std::int32_t>(i);
       open.pop_back();
-    } else if (token.Kind == token_kind::Operator) {
-      facts.rank[i] = static_cast<std::int8_t>(OperatorRank(token.Text));
+    } else if (token.kind == token_kind::Operator) {
+      facts.rank[i] = static_cast<std::int8_t>(OperatorRank(token.text));
     }
   }
   std::vector<ExpressionNode*> pending{this};
@@ -121,12 +121,12 @@ void ExpressionNode::CompileStep(const TokenFacts& facts, std::vector<Expression
   std::size_t at = end_;
   for (std::size_t i = begin_; i < end_; ++i) {
     const LexerToken& token = lexer_.Token(i);
-    if (token.Kind == token_kind::Bracket) {
-      if (token.Text[0] == ')') ThrowParse(expr_messages::kParenthesisMismatch);
+    if (token.kind == token_kind::Bracket) {
+      if (token.text[0] == ')') ThrowParse(expr_messages::kParenthesisMismatch);
       const std::int32_t close = facts.match[i];
       if (close < 0 || static_cast<std::size_t>(close) >= end_) break;
       i = static_cast<std::size_t>(close);
-    } else if (token.Kind == token_kind::Operator && facts.rank[i] < best) {
+    } else if (token.kind == token_kind::Operator && facts.rank[i] < best) {
       best = facts.rank[i];
       at = i;
     }
@@ -144,14 +144,14 @@ void ExpressionNode::CompileStep(const TokenFacts& facts, std::vector<Expression
     return;
   }
   // A prefix "NOT" takes the rest as its one operand.
-  if (lexer_.Token(begin).Kind == token_kind::Operator && facts.rank[begin] == op::kNot) {
+  if (lexer_.Token(begin).kind == token_kind::Operator && facts.rank[begin] == op::kNot) {
     KeepToken(begin);
     pending.push_back(AddChild(begin + 1, end));
     Bind();
     return;
   }
-  if (TokenCount() > 3 && lexer_.Token(begin).Kind == token_kind::Word && lexer_.Token(begin + 1).Kind == token_kind::Bracket &&
-      lexer_.Token(end - 1).Kind == token_kind::Bracket) {
+  if (TokenCount() > 3 && lexer_.Token(begin).kind == token_kind::Word && lexer_.Token(begin + 1).kind == token_kind::Bracket &&
+      lexer_.Token(end - 1).kind == token_kind::Bracket) {
     CompileCall(facts, pending);
     return;
   }
@@ -172,9 +172,9 @@ void ExpressionNode::CompileCall(const TokenFacts& facts, std::vector<Expression
     std::size_t j = position;
     for (; j < last; ++j) {
       const LexerToken& token = lexer_.Token(j);
-      if (token.Kind == token_kind::Delimiter) break;
-      if (token.Kind != token_kind::Bracket) continue;
-      if (token.Text[0] == ')') {
+      if (token.kind == token_kind::Delimiter) break;
+      if (token.kind != token_kind::Bracket) continue;
+      if (token.text[0] == ')') {
         stray = true;
         break;
       }
@@ -203,25 +203,25 @@ void ExpressionNode::Bind() {
     role_ = Role::Null;
     return;
   }
-  switch (token_->Kind) {
+  switch (token_->kind) {
     case token_kind::Number: {
       role_ = Role::Number;
       double value = 0.0;
-      badNumber_ = !ReadDecimal(token_->Text, value);
+      badNumber_ = !ReadDecimal(token_->text, value);
       number_.SetDouble(value);
       return;
     }
     case token_kind::Operator:
       role_ = Role::Operator;
-      code_ = OperatorRank(token_->Text);
+      code_ = OperatorRank(token_->text);
       return;
     case token_kind::Word: break;
     default:
       role_ = Role::Text;
       return;
   }
-  const std::string upper = AsciiUpper(token_->Text);
-  name_ = token_->Text;
+  const std::string upper = AsciiUpper(token_->text);
+  name_ = token_->text;
   if (!name_.empty() && name_.front() == '[') name_.erase(0, 1);
   if (!name_.empty() && name_.back() == ']') name_.pop_back();
   if (upper == "GETDATE" || upper == "NOW") {
@@ -241,9 +241,9 @@ Variant ExpressionNode::Evaluate(EvaluationContext& context) const {
   switch (role_) {
     case Role::Null: return Variant::Null();
     case Role::Number:
-      if (badNumber_) ThrowConvert(expr_messages::Format(expr_messages::kNotANumber, token_->Text));
+      if (badNumber_) ThrowConvert(expr_messages::Format(expr_messages::kNotANumber, token_->text));
       return number_;
-    case Role::Text: return Variant::String(token_->Text);
+    case Role::Text: return Variant::String(token_->text);
     case Role::Now: return Variant::DateTime(context.Now());
     case Role::BuiltIn: return EvaluateBuiltIn(code_, *this, context);
     case Role::Operator: return EvaluateOperator(code_, *this, context);

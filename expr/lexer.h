@@ -23,8 +23,8 @@ inline constexpr std::uint8_t Delimiter = 6;
 }  // namespace token_kind
 
 struct LexerToken {
-  std::string Text;  // as kept by the lexer: quotes and name brackets included, outer spaces dropped
-  std::uint8_t Kind = token_kind::Word;
+  std::string text;  // as kept by the lexer: quotes and name brackets included, outer spaces dropped
+  std::uint8_t kind = token_kind::Word;
 };
 
 // Operator ranks: the 1-based row of the operator table, 0 for a text that is no operator.

@@ -35,7 +35,7 @@ void FieldResolver::Resolve(ExpressionEvaluator& sender, const std::string& eval
   // Only a text can begin or end with a quote or a name bracket (a date's text only
   // through an odd pattern), so other values skip building their text.
   if (value.Kind() != VariantKind::String && value.Kind() != VariantKind::DateTime) return;
-  std::string text = value.Kind() == VariantKind::String ? value.AsString() : TextOf(value, sender.Regional);
+  std::string text = value.Kind() == VariantKind::String ? value.AsString() : TextOf(value, sender.regional);
   bool changed = false;
   if (!text.empty() && (text.front() == '"' || text.front() == '[')) {
     text.erase(0, 1);
@@ -56,14 +56,14 @@ ExpressionEvaluator::EvaluateHandler FieldResolver::Handler() const {
 
 RowFilter::RowFilter(std::string expression, const RecordFields& fields, const Locale& locale)
     : blank_(IsBlank(expression)), resolver_(fields), parser_(locale) {
-  parser_.Text = std::move(expression);
-  parser_.OnEvaluate = resolver_.Handler();
+  parser_.text = std::move(expression);
+  parser_.onEvaluate = resolver_.Handler();
 }
 
 bool RowFilter::Matches(std::int64_t record) {
   if (record == 0 || blank_) return true;
   resolver_.SetRecord(record);
-  return BoolOf(parser_.EvaluatePrepared(), parser_.Regional);
+  return BoolOf(parser_.EvaluatePrepared(), parser_.regional);
 }
 
 bool RowMatches(const RecordFields& fields, const Locale& locale, std::int64_t record, const std::string& expression) {
@@ -71,8 +71,8 @@ bool RowMatches(const RecordFields& fields, const Locale& locale, std::int64_t r
   FieldResolver resolver(fields);
   resolver.SetRecord(record);
   ExpressionEvaluator parser(locale);
-  parser.Text = expression;
-  parser.OnEvaluate = resolver.Handler();
+  parser.text = expression;
+  parser.onEvaluate = resolver.Handler();
   return BoolOf(parser.Evaluate(), locale);
 }
 

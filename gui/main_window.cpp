@@ -339,7 +339,7 @@ void MainWindow::ShowLoadedTable() {
   for (GridPage* page : {generalPage_, structurePage_, dataPage_}) page->ApplyColumnWidths();
   if (dataModel_->rowCount() > 0 && dataModel_->columnCount() > 0)
     dataPage_->setCurrentIndex(dataModel_->index(0, 0));
-  recordsLabel_->setText(RecordsLoadedText(document_.IsOpen() ? document_.Page().Rows.Count() : 0));
+  recordsLabel_->setText(RecordsLoadedText(document_.IsOpen() ? document_.Page().rows.Count() : 0));
   // Once a table was loaded the copy commands stay enabled, also after a failed load.
   if (document_.IsOpen()) for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(true);
 }

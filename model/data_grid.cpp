@@ -89,8 +89,8 @@ std::string ReplaceCrLf(const std::string& text, const std::string& replacement)
 }
 
 std::int32_t DataGridModel::FieldNumberOfColumn(std::int32_t column) const {
-  if (page_.Reader == nullptr || column < 1) return 0;
-  const auto fields = static_cast<std::int32_t>(page_.Reader->FieldDefs().size());
+  if (page_.reader == nullptr || column < 1) return 0;
+  const auto fields = static_cast<std::int32_t>(page_.reader->FieldDefs().size());
   if (column > fields) return 0;
   if (order_.size() == static_cast<std::size_t>(fields)) return order_[static_cast<std::size_t>(column - 1)];
   return column;
@@ -99,13 +99,13 @@ std::int32_t DataGridModel::FieldNumberOfColumn(std::int32_t column) const {
 const FieldDefinition* DataGridModel::FieldOfColumn(std::int32_t column) const {
   const std::int32_t field = FieldNumberOfColumn(column);
   if (field < 1) return nullptr;
-  return &page_.Reader->FieldDefs()[static_cast<std::size_t>(field - 1)];
+  return &page_.reader->FieldDefs()[static_cast<std::size_t>(field - 1)];
 }
 
 void DataGridModel::ResetColumnOrder() {
   order_.clear();
-  if (page_.Reader == nullptr) return;
-  const auto fields = static_cast<std::int32_t>(page_.Reader->FieldDefs().size());
+  if (page_.reader == nullptr) return;
+  const auto fields = static_cast<std::int32_t>(page_.reader->FieldDefs().size());
   for (std::int32_t field = 1; field <= fields; ++field) order_.push_back(field);
 }
 
@@ -118,27 +118,27 @@ void DataGridModel::MoveColumn(std::int32_t from, std::int32_t to) {
 }
 
 std::int32_t DataGridModel::RowCount() const {
-  if (page_.Reader == nullptr) return 2;
-  return std::max(page_.Rows.Count(), 1) + 1;
+  if (page_.reader == nullptr) return 2;
+  return std::max(page_.rows.Count(), 1) + 1;
 }
 
 std::int32_t DataGridModel::ColCount() const {
-  return page_.Reader == nullptr ? 1 : static_cast<std::int32_t>(page_.Reader->FieldDefs().size()) + 1;
+  return page_.reader == nullptr ? 1 : static_cast<std::int32_t>(page_.reader->FieldDefs().size()) + 1;
 }
 
 std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool raw) const {
-  if (page_.Reader == nullptr || row < 0 || column < 0) return {};
+  if (page_.reader == nullptr || row < 0 || column < 0) return {};
   if (column == 0) return row == 0 ? std::string() : std::to_string(row);
   const FieldDefinition* def = FieldOfColumn(column);
   if (def == nullptr) return {};
-  if (row == 0) return options_.oemCodePage ? OemToAnsi(def->Name) : def->Name;
+  if (row == 0) return options_.oemCodePage ? OemToAnsi(def->name) : def->name;
   const std::int32_t record = row - 1;
-  if (!page_.Rows.HasRow(record)) return {};
-  const Variant value = page_.Rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
-  if (def->FieldType == field_type::Blob && !raw) return BlobMarker(def->SubType, value.IsNullOrEmpty());
+  if (!page_.rows.HasRow(record)) return {};
+  const Variant value = page_.rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
+  if (def->fieldType == field_type::Blob && !raw) return BlobMarker(def->subType, value.IsNullOrEmpty());
   std::string text = ValueText(value, locale_);
   // Table text is shown in ANSI; the bytes of binary blobs are text of no code page.
-  const bool binaryBlob = def->FieldType == field_type::Blob && !IsMemoSubtype(def->SubType);
+  const bool binaryBlob = def->fieldType == field_type::Blob && !IsMemoSubtype(def->subType);
   if (options_.oemCodePage && value.Kind() == VariantKind::String && !binaryBlob) text = OemToAnsi(text);
   if (options_.convertCrLf) text = ReplaceCrLf(text, options_.crLfReplacement);
   return text;
@@ -150,26 +150,26 @@ bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
 
 bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
   const FieldDefinition* def = FieldOfColumn(column);
-  return def != nullptr && def->FieldType == field_type::Boolean;
+  return def != nullptr && def->fieldType == field_type::Boolean;
 }
 
 bool DataGridModel::IsBlobColumn(std::int32_t column) const {
   const FieldDefinition* def = FieldOfColumn(column);
-  return def != nullptr && def->FieldType == field_type::Blob;
+  return def != nullptr && def->fieldType == field_type::Blob;
 }
 
 bool DataGridModel::IsNumericColumn(std::int32_t column) const {
   const FieldDefinition* def = FieldOfColumn(column);
-  return def != nullptr && IsNumericFieldType(def->FieldType);
+  return def != nullptr && IsNumericFieldType(def->fieldType);
 }
 
 bool DataGridModel::IsDateColumn(std::int32_t column) const {
   const FieldDefinition* def = FieldOfColumn(column);
-  return def != nullptr && IsDateFieldType(def->FieldType);
+  return def != nullptr && IsDateFieldType(def->fieldType);
 }
 
 RowState DataGridModel::RowStatus(std::int32_t row) const {
-  return page_.Rows.HasRow(row - 1) ? page_.Rows.Row(row - 1).Status : RowState::Normal;
+  return page_.rows.HasRow(row - 1) ? page_.rows.Row(row - 1).state : RowState::Normal;
 }
 
 void DataGridModel::SetWidthsForTable(std::int32_t characterWidth) {
@@ -177,7 +177,7 @@ void DataGridModel::SetWidthsForTable(std::int32_t characterWidth) {
   SetColWidth(0, std::max(40, characterWidth * (digits + 1)));
   for (std::int32_t column = 1; column < ColCount(); ++column) {
     const FieldDefinition* def = FieldOfColumn(column);
-    const std::int32_t characters = def->FieldType == field_type::Blob ? 10 : def->Size;
+    const std::int32_t characters = def->fieldType == field_type::Blob ? 10 : def->size;
     SetColWidth(column, std::max(kDefaultColumnWidth, characters * characterWidth));
   }
 }

@@ -26,10 +26,10 @@ GridModel& TableDocument::Grid(GridKind kind) {
 
 void TableDocument::SortByField(std::int32_t field, int direction) {
   if (direction == 0 || field < 1) {
-    page_.Rows.SortByIndex();
+    page_.rows.SortByIndex();
     return;
   }
-  page_.Rows.SortByColumn(field - 1, direction == 2);
+  page_.rows.SortByColumn(field - 1, direction == 2);
 }
 
 void TableDocument::TitleClicked(std::int32_t column) {
@@ -48,7 +48,7 @@ void TableDocument::ConnectPasswords(const PasswordSources& sources) {
   auto firstRequest = std::make_shared<bool>(true);
   auto nextStored = std::make_shared<std::size_t>(0);
   const std::string tableName = std::filesystem::path(path_).filename().string();
-  reader_->OnPassword = [sources, firstRequest, nextStored, tableName]() -> std::optional<std::string> {
+  reader_->onPassword = [sources, firstRequest, nextStored, tableName]() -> std::optional<std::string> {
     const bool first = *firstRequest;
     *firstRequest = false;
     if (first && !sources.commandLine.empty()) return sources.commandLine;
@@ -60,7 +60,7 @@ void TableDocument::ConnectPasswords(const PasswordSources& sources) {
 void TableDocument::RenameFields(const std::function<std::string(const std::string&)>& rename) {
   if (!rename) return;
   const auto count = static_cast<std::int32_t>(reader_->FieldDefs().size());
-  for (std::int32_t i = 0; i < count; ++i) reader_->SetFieldName(i, rename(reader_->FieldDefs()[static_cast<std::size_t>(i)].Name));
+  for (std::int32_t i = 0; i < count; ++i) reader_->SetFieldName(i, rename(reader_->FieldDefs()[static_cast<std::size_t>(i)].name));
 }
 
 void TableDocument::ConvertStructureNamesFromOem() {
@@ -73,13 +73,13 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   path_ = path;
   sortField_ = -1;
   sortDirection_ = 0;
-  page_.Reader = nullptr;
+  page_.reader = nullptr;
   reader_ = std::make_unique<TableReader>();
-  reader_->LoadRowStates = options.states;
+  reader_->loadRowStates = options.states;
   ConnectPasswords(options.passwords);
   if (options.progress) {
-    reader_->OnLoadProgress = [this, progress = options.progress](std::int64_t record, std::int64_t total) {
-      if (!progress(record, total)) reader_->LastRecord = static_cast<std::int32_t>(record) - 1;
+    reader_->onLoadProgress = [this, progress = options.progress](std::int64_t record, std::int64_t total) {
+      if (!progress(record, total)) reader_->lastRecord = static_cast<std::int32_t>(record) - 1;
     };
   }
 

@@ -5,8 +5,8 @@
 namespace tessaly {
 
 std::string LengthText(const FieldDefinition& def) {
-  std::string text = std::to_string(def.Size);
-  if (def.Scale != 0) text += "(" + std::to_string(def.Scale) + ")";
+  std::string text = std::to_string(def.size);
+  if (def.scale != 0) text += "(" + std::to_string(def.scale) + ")";
   return text;
 }
 
@@ -36,15 +36,15 @@ void FillTableStructure(TextGridModel& grid, const TableReader& reader) {
     const FieldDefinition& def = defs[i];
     const auto row = static_cast<std::int32_t>(i + 1);
     grid.SetText(0, row, std::to_string(row));
-    grid.SetText(1, row, def.Name);
-    grid.SetText(2, row, FieldTypeName(def.FieldType, SubtypePosition(def.SubType)));
+    grid.SetText(1, row, def.name);
+    grid.SetText(2, row, FieldTypeName(def.fieldType, SubtypePosition(def.subType)));
     grid.SetText(3, row, LengthText(def));
-    grid.SetText(4, row, def.Required != 0 ? structure_labels::kTrue : "");
-    grid.SetText(5, row, CompressionText(def.Compression));
-    grid.SetText(6, row, def.DefaultValue);
-    grid.SetText(7, row, def.MinValue);
-    grid.SetText(8, row, def.MaxValue);
-    grid.SetText(9, row, def.Description);
+    grid.SetText(4, row, def.required != 0 ? structure_labels::kTrue : "");
+    grid.SetText(5, row, CompressionText(def.compression));
+    grid.SetText(6, row, def.defaultValue);
+    grid.SetText(7, row, def.minValue);
+    grid.SetText(8, row, def.maxValue);
+    grid.SetText(9, row, def.description);
   }
 }
 

@@ -51,10 +51,10 @@ enum class CellAlignment : std::uint8_t { Left = 0, Right = 1, Centre = 2 };
 
 // One cell as handed out by a reader or read back from a row store.
 struct Cell {
-  Variant Value;
-  CellAlignment Alignment = CellAlignment::Left;
-  std::int32_t FormatIndex = 0;
-  CellKind CellType = CellKind::Unknown;
+  Variant value;
+  CellAlignment alignment = CellAlignment::Left;
+  std::int32_t formatIndex = 0;
+  CellKind kind = CellKind::Unknown;
 };
 
 }  // namespace tessaly

@@ -10,8 +10,8 @@ namespace tessaly {
 
 // A decoded value with the cell type and alignment it is handed out with.
 struct DecodedCell {
-  CellKind CellType = CellKind::Empty;
-  CellAlignment Alignment = CellAlignment::Left;
+  CellKind kind = CellKind::Empty;
+  CellAlignment alignment = CellAlignment::Left;
 };
 
 // Decodes the `dataSize` value bytes of a field of `typeCode` into `value`. BLOB fields

@@ -3,22 +3,22 @@
 
 namespace tessaly {
 
-RecordWindow::RecordWindow() { Rows.Tracking = true; }
+RecordWindow::RecordWindow() { rows.tracking = true; }
 
 void RecordWindow::Reset() {
-  Rows.Clear();
-  Rows.Tracking = true;
+  rows.Clear();
+  rows.tracking = true;
 }
 
 void RecordWindow::Attach(TableReader& reader) {
-  Reader = &reader;
-  reader.OnCell = [this](std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
+  this->reader = &reader;
+  reader.onCell = [this](std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
                          CellKind kind) { StoreCell(row, column, value, alignment, kind); };
-  reader.OnRowState = [this](std::int32_t row, RowState state) { Rows.SetRowStatus(row, state); };
+  reader.onRowState = [this](std::int32_t row, RowState state) { rows.SetRowStatus(row, state); };
 }
 
 void RecordWindow::Load(TableReader& reader, const std::string& path) {
-  reader.FileName = path;
+  reader.fileName = path;
   FileStream stream(path);
   Load(reader, stream);
 }
@@ -26,27 +26,27 @@ void RecordWindow::Load(TableReader& reader, const std::string& path) {
 void RecordWindow::Load(TableReader& reader, Stream& stream) {
   Reset();
   Attach(reader);
-  reader.OnDemand = false;
+  reader.onDemand = false;
   reader.ReadContent(stream);
 }
 
-std::int32_t RecordWindow::RecordCount() const { return Reader ? Reader->GetHeader().RecordCount : 0; }
-std::int32_t RecordWindow::FieldCount() const { return Reader ? Reader->GetHeader().FieldCount : 0; }
+std::int32_t RecordWindow::RecordCount() const { return reader ? reader->GetHeader().recordCount : 0; }
+std::int32_t RecordWindow::FieldCount() const { return reader ? reader->GetHeader().fieldCount : 0; }
 
 std::string RecordWindow::FieldName(std::int32_t i) const {
-  return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Name : std::string();
+  return reader && i >= 0 && i < FieldCount() ? reader->FieldDefs()[static_cast<std::size_t>(i)].name : std::string();
 }
 std::int32_t RecordWindow::FieldType(std::int32_t i) const {
-  return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].FieldType : 0;
+  return reader && i >= 0 && i < FieldCount() ? reader->FieldDefs()[static_cast<std::size_t>(i)].fieldType : 0;
 }
 std::int32_t RecordWindow::FieldSize(std::int32_t i) const {
-  return Reader && i >= 0 && i < FieldCount() ? Reader->FieldDefs()[static_cast<std::size_t>(i)].Size : 0;
+  return reader && i >= 0 && i < FieldCount() ? reader->FieldDefs()[static_cast<std::size_t>(i)].size : 0;
 }
 
 void RecordWindow::StoreCell(std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
                              CellKind kind) noexcept {
   try {
-    Rows.SetCell(column, row, kind, 0, alignment, value);
+    rows.SetCell(column, row, kind, 0, alignment, value);
   } catch (...) {
     // Out of memory for one cell: drop it and keep the load going.
   }
@@ -55,7 +55,7 @@ void RecordWindow::StoreCell(std::int32_t row, std::int32_t column, const Varian
 void RecordWindow::ShowProgress(const std::string& caption) {
   if (progressShown_) return;
   progressShown_ = true;
-  UpdateCounter = 0;
+  updateCounter = 0;
   if (progress_) progress_->Show(caption);
 }
 

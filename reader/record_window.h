@@ -24,9 +24,9 @@ class RecordWindow {
   RecordWindow();
 
   // The current reader; owned by the caller, replaced for every table.
-  TableReader* Reader = nullptr;
-  RowStore Rows;
-  std::int32_t UpdateCounter = 0;
+  TableReader* reader = nullptr;
+  RowStore rows;
+  std::int32_t updateCounter = 0;
 
   // Frees all rows (before each load).
   void Reset();
@@ -46,7 +46,7 @@ class RecordWindow {
   std::string FieldName(std::int32_t i) const;
   std::int32_t FieldType(std::int32_t i) const;
   std::int32_t FieldSize(std::int32_t i) const;
-  Variant GetValue(std::int32_t column, std::int32_t row) const { return Rows.GetCellValue(column, row); }
+  Variant GetValue(std::int32_t column, std::int32_t row) const { return rows.GetCellValue(column, row); }
 
   // The reader's cell handler; a cell that cannot be stored is dropped.
   void StoreCell(std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,

@@ -33,16 +33,16 @@ struct TableLayout {
 TableLayout ReadLayout(FileStream& file) {
   const HeaderOnDisk onDisk = ReadHeaderOnDisk(file);
   const TableHeader& header = onDisk.header;
-  if (header.RecordSize == 0 || header.RecordSize > kRecordBufferSize)
-    Refuse(file.Name(), "its header gives an invalid record size of " + std::to_string(header.RecordSize) + " bytes.");
-  if (header.FieldCount > kMaxFieldCount)
-    Refuse(file.Name(), "its header announces " + std::to_string(header.FieldCount) + " fields.");
+  if (header.recordSize == 0 || header.recordSize > kRecordBufferSize)
+    Refuse(file.Name(), "its header gives an invalid record size of " + std::to_string(header.recordSize) + " bytes.");
+  if (header.fieldCount > kMaxFieldCount)
+    Refuse(file.Name(), "its header announces " + std::to_string(header.fieldCount) + " fields.");
   TableLayout layout;
-  layout.recordsStart = onDisk.size + std::uint64_t{header.FieldCount} * FieldDefSizeOnDisk(header.Version);
-  layout.recordSize = header.RecordSize;
+  layout.recordsStart = onDisk.size + std::uint64_t{header.fieldCount} * FieldDefSizeOnDisk(header.version);
+  layout.recordSize = header.recordSize;
   if (layout.recordsStart > file.Size()) Refuse(file.Name(), "the file ends inside its field definitions.");
   // Checked after the layout, so that a file that is no table is not called encrypted.
-  if (header.Encrypted != 0)
+  if (header.encrypted != 0)
     Refuse(file.Name(), "the table is encrypted, and clearing an enciphered state byte would damage the record.");
   return layout;
 }

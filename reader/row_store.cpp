@@ -106,8 +106,8 @@ RowStore::~RowStore() = default;
 void RowStore::EnsureRow(std::int32_t row) {
   while (Count() <= row) {
     StoredRow r;
-    r.Index = Count();
-    r.Storage = nextStorage_++;
+    r.index = Count();
+    r.storage = nextStorage_++;
     rows_.push_back(r);
   }
 }
@@ -115,8 +115,8 @@ void RowStore::EnsureRow(std::int32_t row) {
 void RowStore::SetRowStatus(std::int32_t row, RowState status) {
   if (row < 0) return;
   EnsureRow(row);
-  Row(row).Status = status;
-  if (Tracking) RowCount = std::max(RowCount, row + 1);
+  Row(row).state = status;
+  if (tracking) rowCount = std::max(rowCount, row + 1);
 }
 
 void RowStore::DeleteRow(std::int32_t row) {
@@ -132,13 +132,13 @@ void RowStore::Clear() {
   text_ = std::make_unique<TextArena>();
   formatIndexes_.clear();
   nextStorage_ = 0;
-  LastColumn = LastRow = ColCount = RowCount = 0;
+  lastColumn = lastRow = colCount = rowCount = 0;
 }
 
 RowStore::Slot RowStore::LoadSlot(std::int32_t column, std::int32_t row) const {
   if (!HasRow(row) || column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return {};
   const Column* c = columns_[static_cast<std::size_t>(column)].get();
-  return c ? c->Load(Row(row).Storage) : Slot{};
+  return c ? c->Load(Row(row).storage) : Slot{};
 }
 
 Variant RowStore::SlotValue(const Slot& slot) const {
@@ -161,12 +161,12 @@ std::optional<Cell> RowStore::GetCell(std::int32_t column, std::int32_t row) con
   const Slot slot = LoadSlot(column, row);
   if (slot.tag == 0) return std::nullopt;
   Cell cell;
-  cell.Value = SlotValue(slot);
-  cell.Alignment = TagAlignment(slot.tag);
-  cell.CellType = TagCellType(slot.tag);
+  cell.value = SlotValue(slot);
+  cell.alignment = TagAlignment(slot.tag);
+  cell.kind = TagCellType(slot.tag);
   if (!formatIndexes_.empty()) {
-    const auto it = formatIndexes_.find(FormatKey(Row(row).Storage, column));
-    if (it != formatIndexes_.end()) cell.FormatIndex = it->second;
+    const auto it = formatIndexes_.find(FormatKey(Row(row).storage, column));
+    if (it != formatIndexes_.end()) cell.formatIndex = it->second;
   }
   return cell;
 }
@@ -187,7 +187,7 @@ void RowStore::SetCell(std::int32_t column, std::int32_t row, CellKind cellType,
   auto& c = columns_[static_cast<std::size_t>(column)];
   if (!c) c = std::make_unique<Column>();
 
-  const std::uint32_t storage = Row(row).Storage;
+  const std::uint32_t storage = Row(row).storage;
   Slot slot;
   slot.tag = MakeTag(value.Kind(), cellType, alignment);
   slot.payload = value.Kind() == VariantKind::String ? text_->Add(value.AsString()) : value.PayloadBits();
@@ -199,9 +199,9 @@ void RowStore::SetCell(std::int32_t column, std::int32_t row, CellKind cellType,
     formatIndexes_.erase(FormatKey(storage, column));
   }
 
-  if (Tracking) {
-    ColCount = std::max(ColCount, column + 1);
-    RowCount = std::max(RowCount, row + 1);
+  if (tracking) {
+    colCount = std::max(colCount, column + 1);
+    rowCount = std::max(rowCount, row + 1);
   }
 }
 
@@ -225,14 +225,14 @@ void RowStore::SortByColumn(std::int32_t column, bool descending) {
   }
   const Column& c = *columns_[static_cast<std::size_t>(column)];
   std::sort(rows_.begin(), rows_.end(), [&](const StoredRow& x, const StoredRow& y) {
-    const int order = CompareSlots(c.Load(x.Storage), c.Load(y.Storage));
+    const int order = CompareSlots(c.Load(x.storage), c.Load(y.storage));
     return descending ? order > 0 : order < 0;
   });
 }
 
 void RowStore::SortByIndex() {
   std::sort(rows_.begin(), rows_.end(),
-            [](const StoredRow& x, const StoredRow& y) { return x.Index < y.Index; });
+            [](const StoredRow& x, const StoredRow& y) { return x.index < y.index; });
 }
 
 std::size_t RowStore::MemoryUsage() const {

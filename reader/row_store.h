@@ -20,10 +20,10 @@ namespace tessaly {
 
 // Metadata of one row. Its cells live in the store, addressed through the row.
 struct StoredRow {
-  std::int32_t Index = 0;   // position in the store at creation; SortByIndex restores it
-  std::int32_t Height = 0;  // as reported through OnRowHeight
-  std::uint32_t Storage = 0;
-  RowState Status = RowState::Normal;
+  std::int32_t index = 0;   // position in the store at creation; SortByIndex restores it
+  std::int32_t height = 0;  // as reported through OnRowHeight
+  std::uint32_t storage = 0;
+  RowState state = RowState::Normal;
 };
 
 class RowStore {
@@ -33,13 +33,13 @@ class RowStore {
   RowStore(const RowStore&) = delete;
   RowStore& operator=(const RowStore&) = delete;
 
-  std::int32_t LastColumn = 0;  // last column announced by OnDimensions
-  std::int32_t LastRow = 0;     // last row announced by OnDimensions
-  std::int32_t ColCount = 0;    // one more than the highest column stored, while tracking
-  std::int32_t RowCount = 0;    // one more than the highest row stored, while tracking
-  bool Tracking = true;
+  std::int32_t lastColumn = 0;  // last column announced by OnDimensions
+  std::int32_t lastRow = 0;     // last row announced by OnDimensions
+  std::int32_t colCount = 0;    // one more than the highest column stored, while tracking
+  std::int32_t rowCount = 0;    // one more than the highest row stored, while tracking
+  bool tracking = true;
 
-  // Number of rows in the list (which may be more than RowCount when not tracking).
+  // Number of rows in the list (which may be more than rowCount when not tracking).
   std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
   StoredRow& Row(std::int32_t row) { return rows_[static_cast<std::size_t>(row)]; }
   const StoredRow& Row(std::int32_t row) const { return rows_[static_cast<std::size_t>(row)]; }

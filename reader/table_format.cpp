@@ -28,80 +28,80 @@ std::string ReadShortString(const std::uint8_t* bytes, std::size_t capacity) {
 
 TableHeader ParseHeader(const std::uint8_t* b) {
   TableHeader h;
-  h.Unknown0 = ReadBytes<4>(b + 0);
-  h.Unknown4 = ReadBytes<4>(b + 4);
-  h.Version = b[8];
-  h.Signature = ReadBytes<16>(b + 9);
-  h.NextFreeRecord = le::I32(b + 25);
-  h.NextEndRecord = le::I32(b + 29);
-  h.LastRecordID = le::I32(b + 33);
-  h.LastAutoInc = le::I32(b + 37);
-  h.RecordCount = le::I32(b + 41);
-  h.RecordSize = le::U16(b + 45);
-  h.FieldCount = le::U16(b + 47);
-  h.BlobFieldCount = le::U16(b + 49);
-  h.BlobBlockSize = le::I32(b + 51);
-  h.LastBlobSignature = le::I32(b + 55);
-  h.IndexPageSize = le::I32(b + 59);
-  h.LastUpdated = le::F64(b + 63);
-  h.Description = ReadShortString(b + 71, 100);
-  h.Encrypted = b[172];
-  h.Digest = ReadBytes<16>(b + 173);
-  h.LocaleID = le::I32(b + 189);
-  h.UserMajor = le::U16(b + 193);
-  h.UserMinor = le::U16(b + 195);
-  h.Unknown197 = b[197];
+  h.unknown0 = ReadBytes<4>(b + 0);
+  h.unknown4 = ReadBytes<4>(b + 4);
+  h.version = b[8];
+  h.signature = ReadBytes<16>(b + 9);
+  h.nextFreeRecord = le::I32(b + 25);
+  h.nextEndRecord = le::I32(b + 29);
+  h.lastRecordId = le::I32(b + 33);
+  h.lastAutoInc = le::I32(b + 37);
+  h.recordCount = le::I32(b + 41);
+  h.recordSize = le::U16(b + 45);
+  h.fieldCount = le::U16(b + 47);
+  h.blobFieldCount = le::U16(b + 49);
+  h.blobBlockSize = le::I32(b + 51);
+  h.lastBlobSignature = le::I32(b + 55);
+  h.indexPageSize = le::I32(b + 59);
+  h.lastUpdated = le::F64(b + 63);
+  h.description = ReadShortString(b + 71, 100);
+  h.encrypted = b[172];
+  h.digest = ReadBytes<16>(b + 173);
+  h.localeId = le::I32(b + 189);
+  h.userMajor = le::U16(b + 193);
+  h.userMinor = le::U16(b + 195);
+  h.unknown197 = b[197];
   return h;
 }
 
 TableHeader ConvertOldHeader(const std::uint8_t* b) {
   TableHeader h;
-  h.Unknown0 = ReadBytes<4>(b + 0);
-  h.BlobBlockSize = le::I32(b + 4);
-  h.Version = b[8];
-  h.NextFreeRecord = le::I32(b + 9);
-  h.NextEndRecord = le::I32(b + 13);
-  h.RecordCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.NextEndRecord) - 1u);
-  h.LastRecordID = le::I32(b + 17);
-  h.RecordSize = le::U16(b + 21);
-  h.FieldCount = le::U16(b + 23);
-  h.BlobFieldCount = le::U16(b + 25);
-  h.LastUpdated = le::F64(b + 27);
-  h.Description = ReadShortString(b + 35, 50);
-  h.Encrypted = b[86];
-  h.LocaleID = static_cast<std::int32_t>(le::U16(b + 103) | (static_cast<std::uint32_t>(le::U16(b + 105)) << 16));
-  h.UserMajor = le::U16(b + 107);
-  h.UserMinor = le::U16(b + 109);
-  h.Unknown197 = b[111];
-  h.IndexPageSize = 4096;
-  if (h.Version >= 4) {
-    h.LastBlobSignature = le::I32(b + 112);
+  h.unknown0 = ReadBytes<4>(b + 0);
+  h.blobBlockSize = le::I32(b + 4);
+  h.version = b[8];
+  h.nextFreeRecord = le::I32(b + 9);
+  h.nextEndRecord = le::I32(b + 13);
+  h.recordCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.nextEndRecord) - 1u);
+  h.lastRecordId = le::I32(b + 17);
+  h.recordSize = le::U16(b + 21);
+  h.fieldCount = le::U16(b + 23);
+  h.blobFieldCount = le::U16(b + 25);
+  h.lastUpdated = le::F64(b + 27);
+  h.description = ReadShortString(b + 35, 50);
+  h.encrypted = b[86];
+  h.localeId = static_cast<std::int32_t>(le::U16(b + 103) | (static_cast<std::uint32_t>(le::U16(b + 105)) << 16));
+  h.userMajor = le::U16(b + 107);
+  h.userMinor = le::U16(b + 109);
+  h.unknown197 = b[111];
+  h.indexPageSize = 4096;
+  if (h.version >= 4) {
+    h.lastBlobSignature = le::I32(b + 112);
   } else {
     // Kept as the old tables compute it, in wrapping 32-bit arithmetic.
-    h.LastBlobSignature = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.BlobFieldCount) -
-                                                    static_cast<std::uint32_t>(h.NextEndRecord) - 1u);
+    h.lastBlobSignature = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.blobFieldCount) -
+                                                    static_cast<std::uint32_t>(h.nextEndRecord) - 1u);
   }
   return h;
 }
 
 FieldDefinition ParseFieldDef(const std::uint8_t* b) {
   FieldDefinition d;
-  d.FieldNo = le::U16(b + 0);
-  d.Name = ReadShortString(b + 2, 60);
-  d.Description = ReadShortString(b + 63, 100);
-  d.FieldType = b[164];
-  d.SubType = b[165];
-  d.Size = le::U16(b + 166);
-  d.Scale = b[168];
-  d.DataSize = le::U16(b + 169);
-  d.Decimals = b[171];
-  d.Offset = le::U16(b + 172);
-  d.Required = b[174];
-  d.Unknown175 = b[175];
-  d.MinValue = ReadShortString(b + 176, 100);
-  d.MaxValue = ReadShortString(b + 277, 100);
-  d.DefaultValue = ReadShortString(b + 378, 100);
-  d.Compression = b[479];
+  d.fieldNo = le::U16(b + 0);
+  d.name = ReadShortString(b + 2, 60);
+  d.description = ReadShortString(b + 63, 100);
+  d.fieldType = b[164];
+  d.subType = b[165];
+  d.size = le::U16(b + 166);
+  d.scale = b[168];
+  d.dataSize = le::U16(b + 169);
+  d.decimals = b[171];
+  d.offset = le::U16(b + 172);
+  d.required = b[174];
+  d.unknown175 = b[175];
+  d.minValue = ReadShortString(b + 176, 100);
+  d.maxValue = ReadShortString(b + 277, 100);
+  d.defaultValue = ReadShortString(b + 378, 100);
+  d.compression = b[479];
   return d;
 }
 
@@ -130,34 +130,34 @@ std::uint16_t OldDataSize(std::uint8_t fieldType, std::uint16_t size) {
 FieldDefinition ConvertOldFieldDef(const std::uint8_t* b, int versionCode) {
   const bool shortLayout = versionCode <= 2;
   FieldDefinition d;
-  d.FieldNo = le::U16(b + 0);
-  d.Name = ReadShortString(b + 2, 30);
-  d.Description = ReadShortString(b + 33, 50);
-  d.FieldType = b[84];
-  d.SubType = b[85];
-  d.Size = b[86];
-  d.Scale = b[87];
-  d.Decimals = b[87];
+  d.fieldNo = le::U16(b + 0);
+  d.name = ReadShortString(b + 2, 30);
+  d.description = ReadShortString(b + 33, 50);
+  d.fieldType = b[84];
+  d.subType = b[85];
+  d.size = b[86];
+  d.scale = b[87];
+  d.decimals = b[87];
   if (shortLayout) {
-    d.Offset = le::U16(b + 88);
-    d.Required = b[90];
-    d.MinValue = ReadShortString(b + 92, 50);
-    d.MaxValue = ReadShortString(b + 143, 50);
-    d.DefaultValue = ReadShortString(b + 194, 70);
+    d.offset = le::U16(b + 88);
+    d.required = b[90];
+    d.minValue = ReadShortString(b + 92, 50);
+    d.maxValue = ReadShortString(b + 143, 50);
+    d.defaultValue = ReadShortString(b + 194, 70);
   } else {
-    d.Offset = le::U16(b + 90);
-    d.Required = b[92];
-    if (versionCode >= 4) d.Unknown175 = b[93];
-    d.MinValue = ReadShortString(b + 94, 50);
-    d.MaxValue = ReadShortString(b + 145, 50);
-    d.DefaultValue = ReadShortString(b + 196, 100);
+    d.offset = le::U16(b + 90);
+    d.required = b[92];
+    if (versionCode >= 4) d.unknown175 = b[93];
+    d.minValue = ReadShortString(b + 94, 50);
+    d.maxValue = ReadShortString(b + 145, 50);
+    d.defaultValue = ReadShortString(b + 196, 100);
   }
-  d.Compression = 0;
-  d.DataSize = OldDataSize(d.FieldType, d.Size);
-  if (d.FieldType == field_type::Blob) {
-    const int position = SubtypePosition(d.SubType);
+  d.compression = 0;
+  d.dataSize = OldDataSize(d.fieldType, d.size);
+  if (d.fieldType == field_type::Blob) {
+    const int position = SubtypePosition(d.subType);
     // Old tables know only plain, memo and graphic blobs.
-    if (position != 0 && position != kSubtypeMemo && position != kSubtypeGraphic) d.SubType = 0;
+    if (position != 0 && position != kSubtypeMemo && position != kSubtypeGraphic) d.subType = 0;
   }
   return d;
 }

@@ -51,48 +51,48 @@ inline constexpr int kSubtypeGraphic = 7;
 inline constexpr int kSubtypeAutoInc = 10;
 
 struct TableHeader {
-  std::array<std::uint8_t, 4> Unknown0{};
-  std::array<std::uint8_t, 4> Unknown4{};
-  std::uint8_t Version = 0;
-  std::array<std::uint8_t, 16> Signature{};
-  std::int32_t NextFreeRecord = 0;
-  std::int32_t NextEndRecord = 0;
-  std::int32_t LastRecordID = 0;
-  std::int32_t LastAutoInc = 0;
-  std::int32_t RecordCount = 0;
-  std::uint16_t RecordSize = 0;
-  std::uint16_t FieldCount = 0;
-  std::uint16_t BlobFieldCount = 0;
-  std::int32_t BlobBlockSize = 0;
-  std::int32_t LastBlobSignature = 0;
-  std::int32_t IndexPageSize = 0;
-  double LastUpdated = 0;  // as stored; the reader adds kLastUpdatedOffset
-  std::string Description;
-  std::uint8_t Encrypted = 0;
-  std::array<std::uint8_t, 16> Digest{};
-  std::int32_t LocaleID = 0;
-  std::uint16_t UserMajor = 0;
-  std::uint16_t UserMinor = 0;
-  std::uint8_t Unknown197 = 0;
+  std::array<std::uint8_t, 4> unknown0{};
+  std::array<std::uint8_t, 4> unknown4{};
+  std::uint8_t version = 0;
+  std::array<std::uint8_t, 16> signature{};
+  std::int32_t nextFreeRecord = 0;
+  std::int32_t nextEndRecord = 0;
+  std::int32_t lastRecordId = 0;
+  std::int32_t lastAutoInc = 0;
+  std::int32_t recordCount = 0;
+  std::uint16_t recordSize = 0;
+  std::uint16_t fieldCount = 0;
+  std::uint16_t blobFieldCount = 0;
+  std::int32_t blobBlockSize = 0;
+  std::int32_t lastBlobSignature = 0;
+  std::int32_t indexPageSize = 0;
+  double lastUpdated = 0;  // as stored; the reader adds kLastUpdatedOffset
+  std::string description;
+  std::uint8_t encrypted = 0;
+  std::array<std::uint8_t, 16> digest{};
+  std::int32_t localeId = 0;
+  std::uint16_t userMajor = 0;
+  std::uint16_t userMinor = 0;
+  std::uint8_t unknown197 = 0;
 };
 
 struct FieldDefinition {
-  std::uint16_t FieldNo = 0;
-  std::string Name;
-  std::string Description;
-  std::uint8_t FieldType = 0;
-  std::uint8_t SubType = 0;
-  std::uint16_t Size = 0;
-  std::uint8_t Scale = 0;
-  std::uint16_t DataSize = 0;  // bytes of the value after the null flag
-  std::uint8_t Decimals = 0;
-  std::uint16_t Offset = 0;  // position of the null-flag byte in the record
-  std::uint8_t Required = 0;
-  std::uint8_t Unknown175 = 0;
-  std::string MinValue;
-  std::string MaxValue;
-  std::string DefaultValue;
-  std::uint8_t Compression = 0;  // 0 = blobs stored plain, 1..9 = zlib level
+  std::uint16_t fieldNo = 0;
+  std::string name;
+  std::string description;
+  std::uint8_t fieldType = 0;
+  std::uint8_t subType = 0;
+  std::uint16_t size = 0;
+  std::uint8_t scale = 0;
+  std::uint16_t dataSize = 0;  // bytes of the value after the null flag
+  std::uint8_t decimals = 0;
+  std::uint16_t offset = 0;  // position of the null-flag byte in the record
+  std::uint8_t required = 0;
+  std::uint8_t unknown175 = 0;
+  std::string minValue;
+  std::string maxValue;
+  std::string defaultValue;
+  std::uint8_t compression = 0;  // 0 = blobs stored plain, 1..9 = zlib level
 };
 
 // The 512-byte header of version code 6 and above.
@@ -131,7 +131,7 @@ int SubtypePosition(int subtype);
 
 // An auto-increment field: never Null, and in old tables without a null-flag byte.
 inline bool IsAutoIncField(const FieldDefinition& def) {
-  return def.FieldType == field_type::Integer && SubtypePosition(def.SubType) == kSubtypeAutoInc;
+  return def.fieldType == field_type::Integer && SubtypePosition(def.subType) == kSubtypeAutoInc;
 }
 
 }  // namespace tessaly

@@ -37,29 +37,29 @@ class TableReader {
   TableReader(const TableReader&) = delete;
   TableReader& operator=(const TableReader&) = delete;
 
-  std::string FileName;  // where the blob file is looked for; shown in messages
-  RowStates LoadRowStates{RowState::Normal};
+  std::string fileName;  // where the blob file is looked for; shown in messages
+  RowStates loadRowStates{RowState::Normal};
   // The last record number read; lowering it during a load (from the progress handler)
   // stops the load after the current record.
-  std::int32_t LastRecord = std::numeric_limits<std::int32_t>::max();
-  // With OnDemand, ReadContent stops after the field definitions and the owner reads the
+  std::int32_t lastRecord = std::numeric_limits<std::int32_t>::max();
+  // With onDemand, ReadContent stops after the field definitions and the owner reads the
   // records with ReadRecord; without it, ReadContent reads every record.
-  bool OnDemand = true;
-  // With LoadBlobs off, blob fields hand out their blob reference instead of the bytes.
-  bool LoadBlobs = true;
+  bool onDemand = true;
+  // With loadBlobs off, blob fields hand out their blob reference instead of the bytes.
+  bool loadBlobs = true;
   // Blob bytes one load may hand out: this plus 64 for every byte of the blob file.
-  std::uint64_t BlobBudgetBase = std::uint64_t{1} << 30;
+  std::uint64_t blobBudgetBase = std::uint64_t{1} << 30;
 
-  CellHandler OnCell;
-  RowStateHandler OnRowState;
-  LoadProgressHandler OnLoadProgress;
-  PasswordPrompt OnPassword;
+  CellHandler onCell;
+  RowStateHandler onRowState;
+  LoadProgressHandler onLoadProgress;
+  PasswordPrompt onPassword;
 
-  // Reads the header and field definitions from `stream`, then (without OnDemand) every
+  // Reads the header and field definitions from `stream`, then (without onDemand) every
   // record. Throws TableFileError, PasswordError or SignatureError.
   void ReadContent(Stream& stream);
   // Reads the record at the stream's position as record `recordNumber`; when its state is
-  // one of LoadRowStates, hands out its cells as row `row` and returns true.
+  // one of loadRowStates, hands out its cells as row `row` and returns true.
   bool ReadRecord(std::int32_t recordNumber, std::int32_t row);
 
   const TableHeader& GetHeader() const { return header_; }
@@ -68,8 +68,8 @@ class TableReader {
   const std::vector<FieldDefinition>& FieldDefs() const { return fieldDefs_; }
   // Replaces a field's name (cut to 60 characters), so every view and export sees it.
   void SetFieldName(std::int32_t i, const std::string& name);
-  std::string VersionText() const { return tessaly::VersionText(header_.Version); }
-  bool IsEncrypted() const { return header_.Encrypted != 0; }
+  std::string VersionText() const { return tessaly::VersionText(header_.version); }
+  bool IsEncrypted() const { return header_.encrypted != 0; }
 
   // The password that opened the table (empty when none was needed).
   const std::string& EnteredPassword() const { return enteredPassword_; }
@@ -77,7 +77,7 @@ class TableReader {
   const std::string& StoredPassword() const { return storedPassword_; }
   const std::array<std::uint8_t, kBlobFileHeaderSize>* BlobFileHeader() const;
 
-  // Reads blobs from this stream instead of the file beside FileName.
+  // Reads blobs from this stream instead of the file beside fileName.
   void SetBlobStream(std::unique_ptr<Stream> stream) { blobStreamOverride_ = std::move(stream); }
   // Records the data file could hold after the field definitions (for reserving memory).
   std::int64_t RecordsInFile() const;

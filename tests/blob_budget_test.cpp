@@ -32,9 +32,9 @@ std::filesystem::path TableSharingOneBlob(const std::filesystem::path& dir, int 
 std::int32_t LoadRows(const std::filesystem::path& path, std::uint64_t budgetBase) {
   TableReader reader;
   RecordWindow page;
-  reader.BlobBudgetBase = budgetBase;
+  reader.blobBudgetBase = budgetBase;
   page.Load(reader, path.string());
-  return page.Rows.Count();
+  return page.rows.Count();
 }
 
 TEST(BlobBudget, RealTablesStayWellInside) {

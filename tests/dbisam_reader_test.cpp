@@ -46,12 +46,12 @@ class ReaderTest : public ::testing::Test {
   // Column `column` of every row of the record window, as integers.
   std::vector<std::int64_t> IntegersIn(std::int32_t column) const {
     std::vector<std::int64_t> values;
-    for (std::int32_t r = 0; r < page_.Rows.Count(); ++r) values.push_back(page_.GetValue(column, r).AsInteger());
+    for (std::int32_t r = 0; r < page_.rows.Count(); ++r) values.push_back(page_.GetValue(column, r).AsInteger());
     return values;
   }
   std::vector<RowState> States() const {
     std::vector<RowState> states;
-    for (std::int32_t r = 0; r < page_.Rows.Count(); ++r) states.push_back(page_.Rows.Row(r).Status);
+    for (std::int32_t r = 0; r < page_.rows.Count(); ++r) states.push_back(page_.rows.Row(r).state);
     return states;
   }
 
@@ -87,12 +87,12 @@ class LoadRowStates : public ReaderTest, public ::testing::WithParamInterface<St
 
 TEST_P(LoadRowStates, OnlyChosenStatesBecomeRowsNumberedFromZero) {
   const StatesCase& c = GetParam();
-  reader_.LoadRowStates = c.load;
+  reader_.loadRowStates = c.load;
   Open(WriteStatesTable(dir_));
-  EXPECT_EQ(page_.Rows.Count(), static_cast<std::int32_t>(c.records.size()));
+  EXPECT_EQ(page_.rows.Count(), static_cast<std::int32_t>(c.records.size()));
   EXPECT_EQ(IntegersIn(0), c.records);
   EXPECT_EQ(States(), c.states);
-  for (std::int32_t r = 0; r < page_.Rows.Count(); ++r)
+  for (std::int32_t r = 0; r < page_.rows.Count(); ++r)
     EXPECT_EQ(page_.GetValue(1, r).AsString(), "r" + std::to_string(c.records[static_cast<std::size_t>(r)]));
 }
 
@@ -109,16 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(ReaderTest, StateChangesAreReportedForKeptRecordsOnlyAfterTheirCells) {
-  reader_.LoadRowStates = {kDeleted};
+  reader_.loadRowStates = {kDeleted};
   const std::string path = WriteStatesTable(dir_);
-  reader_.OnDemand = false;
+  reader_.onDemand = false;
   page_.Attach(reader_);
   std::vector<std::pair<std::int32_t, RowState>> reported;
   std::int32_t cellsOfRow = 0;
-  reader_.OnCell = [&](std::int32_t row, std::int32_t, const Variant&, CellAlignment, CellKind) {
+  reader_.onCell = [&](std::int32_t row, std::int32_t, const Variant&, CellAlignment, CellKind) {
     if (row == static_cast<std::int32_t>(reported.size())) ++cellsOfRow;
   };
-  reader_.OnRowState = [&](std::int32_t row, RowState status) {
+  reader_.onRowState = [&](std::int32_t row, RowState status) {
     EXPECT_EQ(cellsOfRow, 2) << "row " << row << " was reported before all its cells";
     cellsOfRow = 0;
     reported.emplace_back(row, status);
@@ -140,10 +140,10 @@ TEST_F(ReaderTest, LoweringLastRowInsideProgressStopsTheLoadAndKeepsTheRowsRead)
   writer.Finish();
 
   std::vector<std::int64_t> positions;
-  reader_.OnLoadProgress = [&](std::int64_t position, std::int64_t total) {
+  reader_.onLoadProgress = [&](std::int64_t position, std::int64_t total) {
     EXPECT_EQ(total, 10);
     positions.push_back(position);
-    if (position == 3) reader_.LastRecord = 2;  // what the Cancel button does
+    if (position == 3) reader_.lastRecord = 2;  // what the Cancel button does
   };
   Open(path);
   EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 1, 2, 3}));
@@ -152,16 +152,16 @@ TEST_F(ReaderTest, LoweringLastRowInsideProgressStopsTheLoadAndKeepsTheRowsRead)
 
 TEST_F(ReaderTest, OnDemandReadsOnlyHeaderAndDefinitionsAndLeavesRecordsToTheOwner) {
   const std::string path = WriteStatesTable(dir_);
-  ASSERT_TRUE(reader_.OnDemand) << "a new reader reads on demand";
+  ASSERT_TRUE(reader_.onDemand) << "a new reader reads on demand";
   std::int32_t progressEvents = 0;
-  reader_.OnLoadProgress = [&](std::int64_t, std::int64_t) { ++progressEvents; };
+  reader_.onLoadProgress = [&](std::int64_t, std::int64_t) { ++progressEvents; };
   page_.Attach(reader_);
   FileStream stream(path);
   reader_.ReadContent(stream);
   EXPECT_EQ(progressEvents, 0);
-  EXPECT_EQ(page_.Rows.Count(), 0);
+  EXPECT_EQ(page_.rows.Count(), 0);
   EXPECT_EQ(stream.Position(), 512u + 2u * 768u) << "the stream must wait at the first record";
-  EXPECT_EQ(reader_.GetHeader().RecordCount, 7);
+  EXPECT_EQ(reader_.GetHeader().recordCount, 7);
   ASSERT_EQ(reader_.FieldDefs().size(), 2u);
 
   // Each call reads the record at the stream's position; only normal records are kept.
@@ -204,9 +204,9 @@ TEST_F(ReaderTest, VersionCodeSevenReadsTheCurrentHeader) {
   reader_.ReadContent(stream);  // on demand: stops at the first record
   EXPECT_EQ(stream.Position(), 512u + 2u * 768u);
   EXPECT_EQ(reader_.VersionText(), "7");
-  EXPECT_EQ(reader_.GetHeader().Version, 7);
-  EXPECT_EQ(reader_.GetHeader().Description, "seventh");
-  EXPECT_EQ(reader_.GetHeader().RecordCount, 2);
+  EXPECT_EQ(reader_.GetHeader().version, 7);
+  EXPECT_EQ(reader_.GetHeader().description, "seventh");
+  EXPECT_EQ(reader_.GetHeader().recordCount, 2);
 
   Open(path);
   EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{70, 71}));
@@ -225,10 +225,10 @@ TEST_F(ReaderTest, OldHeaderWithNextEndingRecordOneHasNoRecordsButItsRecordsAreR
   writer.Finish();
 
   std::vector<std::int64_t> totals;
-  reader_.OnLoadProgress = [&](std::int64_t, std::int64_t total) { totals.push_back(total); };
+  reader_.onLoadProgress = [&](std::int64_t, std::int64_t total) { totals.push_back(total); };
   Open(path);
-  EXPECT_EQ(reader_.GetHeader().RecordCount, 0);
-  EXPECT_EQ(reader_.GetHeader().NextEndRecord, 1);
+  EXPECT_EQ(reader_.GetHeader().recordCount, 0);
+  EXPECT_EQ(reader_.GetHeader().nextEndRecord, 1);
   EXPECT_EQ(totals, (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(IntegersIn(0), (std::vector<std::int64_t>{5, 6}));
 }
@@ -257,8 +257,8 @@ TEST_P(StringDataSize, OldTablesComputeItCurrentOnesKeepTheStoredOne) {
 
   Open(path);
   ASSERT_EQ(reader_.FieldDefs().size(), 2u);
-  EXPECT_EQ(reader_.FieldDefs()[0].DataSize, c.expectedDataSize);
-  EXPECT_EQ(reader_.FieldDefs()[1].DataSize, 4u);
+  EXPECT_EQ(reader_.FieldDefs()[0].dataSize, c.expectedDataSize);
+  EXPECT_EQ(reader_.FieldDefs()[1].dataSize, 4u);
   EXPECT_EQ(page_.GetValue(0, 0).AsString(), "twenty characters!!!");
   EXPECT_EQ(page_.GetValue(1, 0).AsInteger(), -9) << "the next field is found after the computed size";
 }
@@ -293,7 +293,7 @@ TEST_P(BlobSubtypes, OldTablesKeepOnlyPlainMemoAndGraphicBlobs) {
   FileStream stream(path);
   reader_.ReadContent(stream);
   std::vector<int> subtypes;
-  for (const FieldDefinition& def : reader_.FieldDefs()) subtypes.push_back(def.SubType);
+  for (const FieldDefinition& def : reader_.FieldDefs()) subtypes.push_back(def.subType);
   EXPECT_EQ(subtypes, c.expected);
 }
 
@@ -354,9 +354,9 @@ TEST_F(ReaderTest, RenamedFieldsAreCutTo60Characters) {
   reader_.ReadContent(stream);
 
   ASSERT_EQ(reader_.FieldDefs().size(), 3u);
-  EXPECT_EQ(reader_.FieldDefs()[1].Name, "Total Sum");
+  EXPECT_EQ(reader_.FieldDefs()[1].name, "Total Sum");
   reader_.SetFieldName(1, std::string(70, 'x'));
-  EXPECT_EQ(reader_.FieldDefs()[1].Name, std::string(60, 'x'));
+  EXPECT_EQ(reader_.FieldDefs()[1].name, std::string(60, 'x'));
   reader_.SetFieldName(3, "beyond the last field");
   EXPECT_EQ(reader_.FieldDefs().size(), 3u);
 }
@@ -386,23 +386,23 @@ class BlobReferences : public ReaderTest {
 
 TEST_F(BlobReferences, NegativeReferenceReadsTheSameBlobAndZeroIsNull) {
   Open(path_);
-  ASSERT_EQ(page_.Rows.Count(), 3);
-  const std::optional<Cell> fifth = page_.Rows.GetCell(0, 0);
+  ASSERT_EQ(page_.rows.Count(), 3);
+  const std::optional<Cell> fifth = page_.rows.GetCell(0, 0);
   ASSERT_TRUE(fifth.has_value());
-  EXPECT_EQ(fifth->Value, Variant::String("blob 5"));
-  EXPECT_EQ(fifth->CellType, CellKind::Memo);
-  EXPECT_FALSE(page_.Rows.HasCell(0, 1));
+  EXPECT_EQ(fifth->value, Variant::String("blob 5"));
+  EXPECT_EQ(fifth->kind, CellKind::Memo);
+  EXPECT_FALSE(page_.rows.HasCell(0, 1));
   EXPECT_EQ(page_.GetValue(0, 2), Variant::String("blob 3"));
 }
 
 TEST_F(BlobReferences, WithoutBlobParsingTheReferenceItselfIsDelivered) {
-  reader_.LoadBlobs = false;
+  reader_.loadBlobs = false;
   Open(path_);
-  const std::optional<Cell> fifth = page_.Rows.GetCell(0, 0);
+  const std::optional<Cell> fifth = page_.rows.GetCell(0, 0);
   ASSERT_TRUE(fifth.has_value());
-  EXPECT_EQ(fifth->Value, Variant::Integer(5));
-  EXPECT_EQ(fifth->CellType, CellKind::Integer);
-  EXPECT_FALSE(page_.Rows.HasCell(0, 1));
+  EXPECT_EQ(fifth->value, Variant::Integer(5));
+  EXPECT_EQ(fifth->kind, CellKind::Integer);
+  EXPECT_FALSE(page_.rows.HasCell(0, 1));
   EXPECT_EQ(page_.GetValue(0, 2), Variant::Integer(3));
 }
 
@@ -475,7 +475,7 @@ TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
   const std::string path = WriteEncryptedTable(dir_, c.versionCode);
   std::vector<std::string> offered;  // what the reader hands the owner each time
   std::size_t asked = 0;
-  reader_.OnPassword = [&]() -> std::optional<std::string> {
+  reader_.onPassword = [&]() -> std::optional<std::string> {
     if (asked == c.answers.size()) {
       ++asked;
       return std::nullopt;
@@ -498,11 +498,11 @@ TEST_P(EncryptedTable, AsksUntilAPasswordFitsOrTheOwnerGivesUp) {
   Open(path);
   EXPECT_EQ(asked, c.answers.size());
   EXPECT_EQ(reader_.EnteredPassword(), "Secret1");
-  ASSERT_EQ(page_.Rows.Count(), 2);
+  ASSERT_EQ(page_.rows.Count(), 2);
   EXPECT_EQ(page_.GetValue(0, 0).AsString(), "Alice");
   EXPECT_EQ(page_.GetValue(1, 0).AsString(), LongMemo());
   EXPECT_EQ(page_.GetValue(0, 1).AsString(), "Bob");
-  EXPECT_FALSE(page_.Rows.HasCell(1, 1));
+  EXPECT_FALSE(page_.rows.HasCell(1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -539,7 +539,7 @@ TEST_F(ReaderTest, BadSignatureFailsBeforeAnyPasswordIsAsked) {
   spec.fields = {Field("Name", fx::type::kString, 9)};
   fx::TableWriter(path, spec).Finish();
   std::int32_t asked = 0;
-  reader_.OnPassword = [&]() -> std::optional<std::string> {
+  reader_.onPassword = [&]() -> std::optional<std::string> {
     ++asked;
     return "Secret1";
   };
@@ -587,10 +587,10 @@ std::string WriteTableEndingInNullRecords(const ScratchDir& dir) {
 }
 
 TEST_F(ReaderTest, TrailingRecordsWithEveryFieldNullAreRows) {
-  reader_.LoadRowStates = RowStates::All();
+  reader_.loadRowStates = RowStates::All();
   Open(WriteTableEndingInNullRecords(dir_));
-  ASSERT_EQ(page_.Rows.Count(), 3);
-  EXPECT_EQ(page_.Rows.RowCount, 3);
+  ASSERT_EQ(page_.rows.Count(), 3);
+  EXPECT_EQ(page_.rows.rowCount, 3);
   EXPECT_EQ(States(), (std::vector<RowState>{kNormal, kDeleted, kNormal}));
   EXPECT_TRUE(page_.GetValue(0, 2).IsNullOrEmpty());
 }

@@ -13,7 +13,7 @@ namespace {
 
 // The tree in prefix form: «op(left,right)», «F(a,b)», a leaf's token, «_» for no token.
 std::string Shape(const ExpressionNode& node) {
-  std::string out = node.Token() != nullptr ? node.Token()->Text : "_";
+  std::string out = node.Token() != nullptr ? node.Token()->text : "_";
   if (node.ChildCount() == 0) return out;
   out += "(";
   for (std::size_t i = 0; i < node.ChildCount(); ++i) {
@@ -112,15 +112,15 @@ TEST(ExprCompile, BuiltInsWithManyArgumentsCompile) {
 TEST(ExprCompile, NodeKeepsOperatorTokenAlone) {
   const CompiledExpression program("(a + b) * c", nullptr, '.');
   EXPECT_EQ(program.Root().TokenCount(), 1u);
-  EXPECT_EQ(program.Root().Token()->Text, "*");
+  EXPECT_EQ(program.Root().Token()->text, "*");
   EXPECT_EQ(program.Root().Child(0).Parent(), &program.Root());
 }
 
 TEST(ExprCompile, ParserCompileRaisesWithoutEvaluating) {
   ExpressionEvaluator parser;
-  parser.Text = "Foo + 1";
+  parser.text = "Foo + 1";
   EXPECT_NO_THROW(parser.Compile());
-  parser.Text = "a + b)";
+  parser.text = "a + b)";
   EXPECT_THROW(parser.Compile(), ExpressionError);
 }
 

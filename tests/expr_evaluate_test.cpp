@@ -64,8 +64,8 @@ Variant EvaluateWith(const std::string& text, const Locale& locale) {
   FieldResolver resolver(fields);
   resolver.SetRecord(1);
   ExpressionEvaluator parser(locale);
-  parser.Text = text;
-  parser.OnEvaluate = resolver.Handler();
+  parser.text = text;
+  parser.onEvaluate = resolver.Handler();
   parser.Clock = [] { return kNewYearsEve1999 + 0.75; };
   return parser.Evaluate();
 }
@@ -337,8 +337,8 @@ TEST(ExprResolution, OnEvaluateReceivesTheName) {
     Variant firstArg;
   } seen;
   ExpressionEvaluator parser;
-  parser.Text = "[My Field](7)";
-  parser.OnEvaluate = [&seen](ExpressionEvaluator&, const std::string& eval, const CallArguments& args, int argCount, bool isChild,
+  parser.text = "[My Field](7)";
+  parser.onEvaluate = [&seen](ExpressionEvaluator&, const std::string& eval, const CallArguments& args, int argCount, bool isChild,
                               Variant& value, bool& done) {
     seen = {eval, argCount, isChild, value.AsString(), args[0]};
     value = Variant::Integer(5);
@@ -352,29 +352,29 @@ TEST(ExprResolution, OnEvaluateReceivesTheName) {
   EXPECT_EQ(seen.valueIn, "My Field");
   EXPECT_EQ(seen.firstArg.ToDouble(), 7.0);
 
-  parser.Text = "Name + 1";
+  parser.text = "Name + 1";
   parser.Evaluate();
   EXPECT_TRUE(seen.isChild);
 }
 
 TEST(ExprResolution, ProcessBeforeEventDecidesWhoAnswersFirst) {
   ExpressionEvaluator parser;
-  parser.Text = "PI";
-  parser.OnEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool& done) {
+  parser.text = "PI";
+  parser.onEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool& done) {
     value = Variant::String("event");
     done = true;
   };
   EXPECT_EQ(parser.Evaluate(), Variant::String("event"));
-  parser.ProcessBeforeEvent = true;
+  parser.processBeforeEvent = true;
   EXPECT_EQ(parser.Evaluate(), Variant::Double(3.14));
-  parser.Text = "Other";
+  parser.text = "Other";
   EXPECT_EQ(parser.Evaluate(), Variant::String("event"));
 }
 
 TEST(ExprResolution, ValueChangedWithoutDoneIsTheResult) {
   ExpressionEvaluator parser;
-  parser.Text = "Foo";
-  parser.OnEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool&) {
+  parser.text = "Foo";
+  parser.onEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool&) {
     value = Variant::String("changed");
   };
   EXPECT_EQ(parser.Evaluate(), Variant::String("changed"));
@@ -384,10 +384,10 @@ TEST(ExprResolution, GlobalListStartsWithPi) {
   const UserFunction* pi = GlobalParserFunctions().Find("pi");
   ASSERT_NE(pi, nullptr);
   EXPECT_EQ(pi->Definition(), "PI=3.14");
-  EXPECT_EQ(pi->Category, "Constants");
-  EXPECT_EQ(pi->SubCategory, "<All>");
-  EXPECT_EQ(pi->Caption, "PI value");
-  EXPECT_EQ(pi->Description, "");
+  EXPECT_EQ(pi->category, "Constants");
+  EXPECT_EQ(pi->subCategory, "<All>");
+  EXPECT_EQ(pi->caption, "PI value");
+  EXPECT_EQ(pi->description, "");
   EXPECT_EQ(pi->Owner, nullptr);
   EXPECT_EQ(GlobalParserFunctions().Items(GlobalParserFunctions().Count()), nullptr);
 }
@@ -465,8 +465,8 @@ TEST_F(UserFunctions, BodyNamesFallBackToTheOwner) {
   FieldResolver resolver(fields);
   resolver.SetRecord(1);
   ExpressionEvaluator parser;
-  parser.Text = "OLDER(30)";
-  parser.OnEvaluate = resolver.Handler();
+  parser.text = "OLDER(30)";
+  parser.onEvaluate = resolver.Handler();
   older.Owner = &parser;
   EXPECT_EQ(parser.Evaluate(), Variant::Boolean(true));
   older.Owner = nullptr;
@@ -478,7 +478,7 @@ TEST_F(UserFunctions, EndlessRecursionIsAnError) {
   EXPECT_EQ(Eval("LOOP(1)"), "S:LOOP");
   ExpressionEvaluator parser;
   loop.Owner = &parser;
-  parser.Text = "LOOP(1)";
+  parser.text = "LOOP(1)";
   try {
     parser.Evaluate();
     ADD_FAILURE() << "no error";
@@ -503,8 +503,8 @@ TEST_F(UserFunctions, BodyErrorsComeFromTheCall) {
 TEST(ExprPrepared, EvaluatesTheKeptTreeAgain) {
   ExpressionEvaluator parser;
   int calls = 0;
-  parser.Text = "Counter + 1";
-  parser.OnEvaluate = [&calls](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value,
+  parser.text = "Counter + 1";
+  parser.onEvaluate = [&calls](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value,
                                bool& done) {
     value = Variant::Integer(++calls);
     done = true;

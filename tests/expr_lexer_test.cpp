@@ -18,7 +18,7 @@ std::string Tokens(const std::string& text, char decimalSeparator = '.') {
   std::string out;
   for (std::size_t i = 0; i < lexer.TokenCount(); ++i) {
     if (i > 0) out += ' ';
-    out += lexer.Token(i).Text + ":" + std::to_string(lexer.Token(i).Kind);
+    out += lexer.Token(i).text + ":" + std::to_string(lexer.Token(i).kind);
   }
   return out;
 }

@@ -168,8 +168,8 @@ TEST_P(DecodeField, GivesValueCellTypeAndAlignment) {
   } else {
     EXPECT_EQ(value, c.expected);
   }
-  EXPECT_EQ(cell.CellType, c.cellType);
-  EXPECT_EQ(cell.Alignment, c.alignment);
+  EXPECT_EQ(cell.kind, c.cellType);
+  EXPECT_EQ(cell.alignment, c.alignment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeField, ::testing::ValuesIn(kCases),

@@ -42,14 +42,14 @@ class FixtureTable : public ::testing::TestWithParam<const char*> {
   // Loads every record whatever its state, the way the viewer does with all states chosen.
   void Load() {
     TableReader& reader = *table_.reader;
-    reader.LoadRowStates = RowStates::All();
-    reader.FileName = DataPath();
+    reader.loadRowStates = RowStates::All();
+    reader.fileName = DataPath();
     const json& password = table_.expected["password"];
-    reader.OnPassword = [&password, asked = 0]() mutable -> std::optional<std::string> {
+    reader.onPassword = [&password, asked = 0]() mutable -> std::optional<std::string> {
       if (password.is_null() || asked++ > 0) return std::nullopt;
       return password.get<std::string>();
     };
-    table_.page.Load(reader, reader.FileName);
+    table_.page.Load(reader, reader.fileName);
   }
 
   std::optional<std::filesystem::path> dir_;
@@ -85,26 +85,26 @@ TEST_P(FixtureTable, HeaderDecodes) {
   const TableHeader h = table_.reader->GetHeader();
   const json& x = table_.expected["header"];
   EXPECT_EQ(table_.reader->VersionText(), table_.expected["version_text"]);
-  EXPECT_EQ(h.Version, x["version"]);
-  EXPECT_EQ(testing::HexBytes(h.Signature), x["signature"]);
-  EXPECT_EQ(h.NextFreeRecord, x["next_free_record"]);
-  EXPECT_EQ(h.NextEndRecord, x["next_end_record"]);
-  EXPECT_EQ(h.LastRecordID, x["last_record_id"]);
-  EXPECT_EQ(h.LastAutoInc, x["last_auto_inc"]);
-  EXPECT_EQ(h.RecordCount, x["record_count"]);
-  EXPECT_EQ(h.RecordSize, x["record_size"]);
-  EXPECT_EQ(h.FieldCount, x["field_count"]);
-  EXPECT_EQ(h.BlobFieldCount, x["blob_field_count"]);
-  EXPECT_EQ(h.BlobBlockSize, x["blob_block_size"]);
-  EXPECT_EQ(h.LastBlobSignature, x["last_blob_signature"]);
-  EXPECT_EQ(h.IndexPageSize, x["index_page_size"]);
-  EXPECT_DOUBLE_EQ(h.LastUpdated, x["last_updated"].get<double>());
-  EXPECT_EQ(h.Description, Latin1(x["description"]));
-  EXPECT_EQ(h.Encrypted != 0, x["encrypted"].get<bool>());
-  EXPECT_EQ(testing::HexBytes(h.Digest), x["digest"]);
-  EXPECT_EQ(h.LocaleID, x["locale_id"]);
-  EXPECT_EQ(h.UserMajor, x["user_major"]);
-  EXPECT_EQ(h.UserMinor, x["user_minor"]);
+  EXPECT_EQ(h.version, x["version"]);
+  EXPECT_EQ(testing::HexBytes(h.signature), x["signature"]);
+  EXPECT_EQ(h.nextFreeRecord, x["next_free_record"]);
+  EXPECT_EQ(h.nextEndRecord, x["next_end_record"]);
+  EXPECT_EQ(h.lastRecordId, x["last_record_id"]);
+  EXPECT_EQ(h.lastAutoInc, x["last_auto_inc"]);
+  EXPECT_EQ(h.recordCount, x["record_count"]);
+  EXPECT_EQ(h.recordSize, x["record_size"]);
+  EXPECT_EQ(h.fieldCount, x["field_count"]);
+  EXPECT_EQ(h.blobFieldCount, x["blob_field_count"]);
+  EXPECT_EQ(h.blobBlockSize, x["blob_block_size"]);
+  EXPECT_EQ(h.lastBlobSignature, x["last_blob_signature"]);
+  EXPECT_EQ(h.indexPageSize, x["index_page_size"]);
+  EXPECT_DOUBLE_EQ(h.lastUpdated, x["last_updated"].get<double>());
+  EXPECT_EQ(h.description, Latin1(x["description"]));
+  EXPECT_EQ(h.encrypted != 0, x["encrypted"].get<bool>());
+  EXPECT_EQ(testing::HexBytes(h.digest), x["digest"]);
+  EXPECT_EQ(h.localeId, x["locale_id"]);
+  EXPECT_EQ(h.userMajor, x["user_major"]);
+  EXPECT_EQ(h.userMinor, x["user_minor"]);
 }
 
 TEST_P(FixtureTable, FieldDefinitionsDecode) {
@@ -116,20 +116,20 @@ TEST_P(FixtureTable, FieldDefinitionsDecode) {
     SCOPED_TRACE("field " + std::to_string(i));
     const FieldDefinition& d = table_.reader->FieldDefs()[i];
     const json& x = fields[i];
-    EXPECT_EQ(d.Name, Latin1(x["name"]));
-    EXPECT_EQ(d.Description, Latin1(x["description"]));
-    EXPECT_EQ(d.FieldType, x["type_code"]);
-    EXPECT_EQ(d.SubType, x["subtype"]);
-    EXPECT_EQ(d.Size, x["size"]);
-    EXPECT_EQ(d.Scale, x["scale"]);
-    EXPECT_EQ(d.Decimals, x["decimals"]);
-    EXPECT_EQ(d.DataSize, x["data_size"]);
-    EXPECT_EQ(d.Offset, x["offset"]);
-    EXPECT_EQ(d.Compression, x["compression_level"]);
-    EXPECT_EQ(d.DefaultValue, Latin1(x["default"]));
-    EXPECT_EQ(d.MinValue, Latin1(x["minimum"]));
-    EXPECT_EQ(d.MaxValue, Latin1(x["maximum"]));
-    EXPECT_EQ(FieldTypeName(d.FieldType, SubtypePosition(d.SubType)), x["type"]);
+    EXPECT_EQ(d.name, Latin1(x["name"]));
+    EXPECT_EQ(d.description, Latin1(x["description"]));
+    EXPECT_EQ(d.fieldType, x["type_code"]);
+    EXPECT_EQ(d.subType, x["subtype"]);
+    EXPECT_EQ(d.size, x["size"]);
+    EXPECT_EQ(d.scale, x["scale"]);
+    EXPECT_EQ(d.decimals, x["decimals"]);
+    EXPECT_EQ(d.dataSize, x["data_size"]);
+    EXPECT_EQ(d.offset, x["offset"]);
+    EXPECT_EQ(d.compression, x["compression_level"]);
+    EXPECT_EQ(d.defaultValue, Latin1(x["default"]));
+    EXPECT_EQ(d.minValue, Latin1(x["minimum"]));
+    EXPECT_EQ(d.maxValue, Latin1(x["maximum"]));
+    EXPECT_EQ(FieldTypeName(d.fieldType, SubtypePosition(d.subType)), x["type"]);
   }
 }
 
@@ -137,17 +137,17 @@ TEST_P(FixtureTable, EveryRecordDecodes) {
   if (!table_.expected["error"].is_null()) GTEST_SKIP() << "opening fails by design";
   Load();
   const json& records = table_.expected["records"];
-  const RowStore& rows = table_.page.Rows;
+  const RowStore& rows = table_.page.rows;
   ASSERT_EQ(rows.Count(), static_cast<std::int32_t>(records.size()));
   const auto& defs = table_.reader->FieldDefs();
   for (std::size_t r = 0; r < records.size(); ++r) {
     const auto row = static_cast<std::int32_t>(r);
-    EXPECT_EQ(testing::StatusName(rows.Row(row).Status), records[r]["state"]) << "record " << r;
+    EXPECT_EQ(testing::StatusName(rows.Row(row).state), records[r]["state"]) << "record " << r;
     const json& values = records[r]["values"];
     ASSERT_EQ(values.size(), defs.size());
     for (std::size_t f = 0; f < defs.size(); ++f) {
-      SCOPED_TRACE("record " + std::to_string(r) + ", field " + std::to_string(f) + " (" + defs[f].Name + ")");
-      testing::ExpectValue(defs[f].FieldType, rows.GetCellValue(static_cast<std::int32_t>(f), row), values[f]);
+      SCOPED_TRACE("record " + std::to_string(r) + ", field " + std::to_string(f) + " (" + defs[f].name + ")");
+      testing::ExpectValue(defs[f].fieldType, rows.GetCellValue(static_cast<std::int32_t>(f), row), values[f]);
     }
   }
 }

@@ -263,12 +263,12 @@ TEST(RunWriter, DataCellsComeFromTheHost) {
   table.Host().includeRecordNumber = false;
   table.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 2; });
   RecordingWriter writer;
-  writer.KeyGenerator = "kept";
+  writer.keyGenerator = "kept";
   RunWriter(table.Host(), table.Data(), ExportJob{table.PathOf("out.bin"), "1;3;", "S <> 'b'", -1, -1}, writer);
   EXPECT_EQ(writer.CallsOf("WriteData"),
             (std::vector<std::string>{"WriteData(3,0,0,N,R)", "WriteData(3,0,1,F,R)", "WriteData(1,1,0,7,R)",
                                       "WriteData(2,1,1,1.5,R)", "WriteData(1,2,0,9,R)", "WriteData(2,2,1,2.25,R)"}));
-  EXPECT_EQ(writer.KeyGenerator, "kept");
+  EXPECT_EQ(writer.keyGenerator, "kept");
 }
 
 TEST(RunWriter, StructureGridCellsAreLeftAlignedTextAndEveryRowIsWritten) {

@@ -183,8 +183,8 @@ struct Outcome {
 Outcome Load(const std::string& dat, const std::optional<std::string>& blb, std::int32_t column = 0) {
   TableReader reader;
   RecordWindow page;
-  reader.LoadRowStates = RowStates::All();
-  reader.FileName = "hostile.dat";
+  reader.loadRowStates = RowStates::All();
+  reader.fileName = "hostile.dat";
   if (blb) reader.SetBlobStream(std::make_unique<MemoryStream>(*blb, "hostile.blb"));
   Outcome outcome;
   MemoryStream stream(dat, "hostile.dat");
@@ -193,9 +193,9 @@ Outcome Load(const std::string& dat, const std::optional<std::string>& blb, std:
   } catch (const TableFileError& e) {
     outcome.error = e.what();
   }
-  outcome.rows = page.Rows.Count();
-  outcome.firstCell = page.Rows.GetCell(column, 0);
-  outcome.secondCell = page.Rows.GetCell(column + 1, 0);
+  outcome.rows = page.rows.Count();
+  outcome.firstCell = page.rows.GetCell(column, 0);
+  outcome.secondCell = page.rows.GetCell(column + 1, 0);
   return outcome;
 }
 
@@ -316,8 +316,8 @@ TEST_P(BlobChain, EndsWithADefinedValue) {
   EXPECT_LT(gLargestAllocation.load(), kHugeAllocation) << "a hostile length became a huge allocation";
   if (c.atMost > 0) {
     ASSERT_TRUE(outcome.firstCell.has_value());
-    EXPECT_LE(outcome.firstCell->Value.AsString().size(), c.atMost);
-    EXPECT_EQ(outcome.firstCell->Value.AsString().substr(0, 46), Letters('a', 46));
+    EXPECT_LE(outcome.firstCell->value.AsString().size(), c.atMost);
+    EXPECT_EQ(outcome.firstCell->value.AsString().substr(0, 46), Letters('a', 46));
     return;
   }
   if (!c.memo) {
@@ -325,8 +325,8 @@ TEST_P(BlobChain, EndsWithADefinedValue) {
     return;
   }
   ASSERT_TRUE(outcome.firstCell.has_value()) << "the blob was read as Null";
-  EXPECT_EQ(outcome.firstCell->CellType, CellKind::Memo);
-  EXPECT_EQ(outcome.firstCell->Value, Variant::String(*c.memo));
+  EXPECT_EQ(outcome.firstCell->kind, CellKind::Memo);
+  EXPECT_EQ(outcome.firstCell->value, Variant::String(*c.memo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlobChain, ::testing::ValuesIn(BlobCases()),
@@ -376,7 +376,7 @@ TEST(BlobFile, MissingBlobFileReadsEveryBlobAsEmpty) {
   const Outcome outcome = Load(BlobTable(1, 0), std::nullopt);
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
   ASSERT_TRUE(outcome.firstCell.has_value());
-  EXPECT_EQ(outcome.firstCell->Value, Variant::String(""));
+  EXPECT_EQ(outcome.firstCell->value, Variant::String(""));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -411,13 +411,13 @@ TEST_P(TruncatedRecord, MissingBytesReadAsZeros) {
   RecordWindow page;
   MemoryStream stream(dat, "hostile.dat");
   ASSERT_NO_THROW(page.Load(reader, stream));
-  ASSERT_EQ(page.Rows.Count(), c.rows);
+  ASSERT_EQ(page.rows.Count(), c.rows);
   const std::int32_t last = c.rows - 1;
-  EXPECT_EQ(page.Rows.HasCell(0, last), c.first.has_value());
+  EXPECT_EQ(page.rows.HasCell(0, last), c.first.has_value());
   if (c.first) {
     EXPECT_EQ(page.GetValue(0, last).AsInteger(), *c.first);
   }
-  EXPECT_EQ(page.Rows.HasCell(1, last), c.second.has_value());
+  EXPECT_EQ(page.rows.HasCell(1, last), c.second.has_value());
   if (c.second) {
     EXPECT_EQ(page.GetValue(1, last).AsInteger(), *c.second);
   }
@@ -451,7 +451,7 @@ std::string SoundBlobs() {
 void LoadExpectingNoCrash(const std::string& dat, const std::string& blb, const std::string& what) {
   TableReader reader;
   RecordWindow page;
-  reader.LoadRowStates = RowStates::All();
+  reader.loadRowStates = RowStates::All();
   reader.SetBlobStream(std::make_unique<MemoryStream>(blb, "hostile.blb"));
   MemoryStream stream(dat, "hostile.dat");
   try {
@@ -464,8 +464,8 @@ void LoadExpectingNoCrash(const std::string& dat, const std::string& blb, const 
   }
   // Every record is a row, so a damaged record size may make many small records, but never
   // more than the bytes after the definitions can hold.
-  const std::int64_t recordSize = std::max<std::int64_t>(reader.GetHeader().RecordSize, 1);
-  EXPECT_LE(page.Rows.Count(), static_cast<std::int64_t>(dat.size()) / recordSize + 1) << what;
+  const std::int64_t recordSize = std::max<std::int64_t>(reader.GetHeader().recordSize, 1);
+  EXPECT_LE(page.rows.Count(), static_cast<std::int64_t>(dat.size()) / recordSize + 1) << what;
 }
 
 TEST(DamagedTable, SoundTableLoads) {
@@ -475,11 +475,11 @@ TEST(DamagedTable, SoundTableLoads) {
     reader.SetBlobStream(std::make_unique<MemoryStream>(SoundBlobs(), "hostile.blb"));
     MemoryStream stream(SoundTable(), "hostile.dat");
     page.Load(reader, stream);
-    return Outcome{std::nullopt, page.Rows.Count(), page.Rows.GetCell(0, 0), page.Rows.GetCell(1, 1)};
+    return Outcome{std::nullopt, page.rows.Count(), page.rows.GetCell(0, 0), page.rows.GetCell(1, 1)};
   }();
   EXPECT_EQ(outcome.rows, 2);
-  EXPECT_EQ(outcome.firstCell->Value, Variant::String("plain"));
-  EXPECT_EQ(outcome.secondCell->Value, Variant::String("compressed text"));
+  EXPECT_EQ(outcome.firstCell->value, Variant::String("plain"));
+  EXPECT_EQ(outcome.secondCell->value, Variant::String("compressed text"));
 }
 
 TEST(DamagedTable, EveryTruncationLoadsOrFailsCleanly) {

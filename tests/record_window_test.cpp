@@ -55,7 +55,7 @@ class RecordWindowTest : public ::testing::Test {
     writer.Finish();
   }
   void Load(RowStates states) {
-    reader_.LoadRowStates = states;
+    reader_.loadRowStates = states;
     page_.Load(reader_, path_);
   }
 
@@ -76,7 +76,7 @@ TEST_F(RecordWindowTest, WithoutAReaderThereAreNoFields) {
 
 TEST_F(RecordWindowTest, HoldsTheDeliveredRowsAndAnswersFieldQuestions) {
   Load(RowStates::All());
-  EXPECT_EQ(page_.Reader, &reader_);
+  EXPECT_EQ(page_.reader, &reader_);
   EXPECT_EQ(page_.RecordCount(), 3);
   EXPECT_EQ(page_.FieldCount(), 3);
   EXPECT_EQ(page_.FieldName(1), "Name");
@@ -85,42 +85,42 @@ TEST_F(RecordWindowTest, HoldsTheDeliveredRowsAndAnswersFieldQuestions) {
   EXPECT_EQ(page_.FieldName(3), "");
   EXPECT_EQ(page_.FieldName(-1), "");
 
-  ASSERT_EQ(page_.Rows.Count(), 3);
-  EXPECT_TRUE(page_.Rows.Tracking);
+  ASSERT_EQ(page_.rows.Count(), 3);
+  EXPECT_TRUE(page_.rows.tracking);
   EXPECT_EQ(page_.GetValue(1, 0), Variant::String("Ann"));
   EXPECT_EQ(page_.GetValue(2, 0), Variant::DateTime(1));
   EXPECT_EQ(page_.GetValue(1, 2).Kind(), VariantKind::Null) << "a Null field leaves no cell";
   EXPECT_EQ(page_.GetValue(0, 2), Variant::Integer(3));
-  EXPECT_EQ(page_.Rows.Row(1).Status, RowState::Deleted);
-  EXPECT_EQ(page_.Rows.Row(0).Status, RowState::Normal);
-  const std::optional<Cell> id = page_.Rows.GetCell(0, 0);
+  EXPECT_EQ(page_.rows.Row(1).state, RowState::Deleted);
+  EXPECT_EQ(page_.rows.Row(0).state, RowState::Normal);
+  const std::optional<Cell> id = page_.rows.GetCell(0, 0);
   ASSERT_TRUE(id.has_value());
-  EXPECT_EQ(id->Alignment, CellAlignment::Right);
-  EXPECT_EQ(id->CellType, CellKind::Integer);
+  EXPECT_EQ(id->alignment, CellAlignment::Right);
+  EXPECT_EQ(id->kind, CellKind::Integer);
 
   page_.Reset();
-  EXPECT_EQ(page_.Rows.Count(), 0);
-  EXPECT_EQ(page_.Rows.ColCount, 0);
-  EXPECT_EQ(page_.Rows.RowCount, 0);
+  EXPECT_EQ(page_.rows.Count(), 0);
+  EXPECT_EQ(page_.rows.colCount, 0);
+  EXPECT_EQ(page_.rows.rowCount, 0);
 }
 
 TEST_F(RecordWindowTest, OnlyDeletedRecordsChosenGivesOneRowNumberedZero) {
   Load({RowState::Deleted});
-  ASSERT_EQ(page_.Rows.Count(), 1);
+  ASSERT_EQ(page_.rows.Count(), 1);
   EXPECT_EQ(page_.GetValue(0, 0), Variant::Integer(2));
-  EXPECT_EQ(page_.Rows.Row(0).Status, RowState::Deleted);
+  EXPECT_EQ(page_.rows.Row(0).state, RowState::Deleted);
 }
 
 TEST_F(RecordWindowTest, StoreCellIgnoresWhatCannotBeACell) {
   page_.StoreCell(0, -1, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
   page_.StoreCell(0, 0, Variant::Null(), CellAlignment::Left, CellKind::Empty);
   page_.StoreCell(-4, 0, Variant::Integer(1), CellAlignment::Left, CellKind::Integer);
-  EXPECT_EQ(page_.Rows.Count(), 0);
+  EXPECT_EQ(page_.rows.Count(), 0);
   page_.StoreCell(2, 1, Variant::String("x"), CellAlignment::Centre, CellKind::Memo);
-  const std::optional<Cell> cell = page_.Rows.GetCell(1, 2);
+  const std::optional<Cell> cell = page_.rows.GetCell(1, 2);
   ASSERT_TRUE(cell.has_value());
-  EXPECT_EQ(cell->Alignment, CellAlignment::Centre);
-  EXPECT_EQ(cell->CellType, CellKind::Memo);
+  EXPECT_EQ(cell->alignment, CellAlignment::Centre);
+  EXPECT_EQ(cell->kind, CellKind::Memo);
 }
 
 // What the progress view was told, in order.
@@ -140,9 +140,9 @@ TEST(RecordWindowProgress, ShowsUpdatesAndHidesOnlyInThatOrder) {
   page.SetProgressView(&view);
   page.UpdateProgress("early", 1, 2);  // nothing shown yet
   page.HideProgress();
-  page.UpdateCounter = 9;
+  page.updateCounter = 9;
   page.ShowProgress("Loading");
-  EXPECT_EQ(page.UpdateCounter, 0);
+  EXPECT_EQ(page.updateCounter, 0);
   page.ShowProgress("Again");  // already shown
   page.UpdateProgress("Reading records", 3, 10);
   page.HideProgress();
@@ -351,7 +351,7 @@ TEST_P(RecoverStates, EveryNonZeroStateBecomesZeroAndNothingElseChanges) {
   TableReader reader;
   RecordWindow page;
   page.Load(reader, path.string());
-  EXPECT_EQ(page.Rows.Count(), static_cast<std::int32_t>(states.size()) + 1);
+  EXPECT_EQ(page.rows.Count(), static_cast<std::int32_t>(states.size()) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecoverStates,

@@ -29,8 +29,8 @@ TEST(RowStore, NullAndEmptyValuesAndNegativeColumnsCreateNothing) {
   Put(cells, 2, 4, Variant());
   Put(cells, -1, 4, Variant::Integer(1));
   EXPECT_EQ(cells.Count(), 0);
-  EXPECT_EQ(cells.ColCount, 0);
-  EXPECT_EQ(cells.RowCount, 0);
+  EXPECT_EQ(cells.colCount, 0);
+  EXPECT_EQ(cells.rowCount, 0);
   EXPECT_FALSE(cells.GetCell(2, 4).has_value());
   EXPECT_EQ(cells.GetCellValue(2, 4).Kind(), VariantKind::Null);
 }
@@ -39,10 +39,10 @@ TEST(RowStore, CountsFollowTheHighestCellWhileTracking) {
   RowStore cells;
   Put(cells, 3, 1, Variant::Integer(1));
   Put(cells, 0, 5, Variant::Integer(2));
-  EXPECT_EQ(cells.ColCount, 4);
-  EXPECT_EQ(cells.RowCount, 6);
+  EXPECT_EQ(cells.colCount, 4);
+  EXPECT_EQ(cells.rowCount, 6);
   EXPECT_EQ(cells.Count(), 6);
-  for (std::int32_t r = 0; r < 6; ++r) EXPECT_EQ(cells.Row(r).Index, r);
+  for (std::int32_t r = 0; r < 6; ++r) EXPECT_EQ(cells.Row(r).index, r);
   EXPECT_FALSE(cells.HasCell(0, 1)) << "rows made on the way have empty slots";
   EXPECT_EQ(cells.GetCellValue(99, 1).Kind(), VariantKind::Null);
   EXPECT_EQ(cells.GetCellValue(0, 99).Kind(), VariantKind::Null);
@@ -50,12 +50,12 @@ TEST(RowStore, CountsFollowTheHighestCellWhileTracking) {
 
 TEST(RowStore, WithoutTrackingCountsStayButCellsAreStored) {
   RowStore cells;
-  cells.Tracking = false;
-  cells.ColCount = 2;
-  cells.RowCount = 3;
+  cells.tracking = false;
+  cells.colCount = 2;
+  cells.rowCount = 3;
   Put(cells, 5, 9, Variant::String("x"));
-  EXPECT_EQ(cells.ColCount, 2);
-  EXPECT_EQ(cells.RowCount, 3);
+  EXPECT_EQ(cells.colCount, 2);
+  EXPECT_EQ(cells.rowCount, 3);
   EXPECT_EQ(cells.Count(), 10);
   EXPECT_EQ(cells.GetCellValue(5, 9).AsString(), "x");
 }
@@ -76,10 +76,10 @@ TEST(RowStore, CellKeepsValueKindCellTypeAlignmentAndFormatIndex) {
   for (std::int32_t i = 0; i < 9; ++i) {
     const std::optional<Cell> cell = cells.GetCell(i, 0);
     ASSERT_TRUE(cell.has_value()) << i;
-    EXPECT_EQ(cell->Value, values[i]) << i;
-    EXPECT_EQ(cell->CellType, types[i]) << i;
-    EXPECT_EQ(cell->Alignment, alignments[i % 3]) << i;
-    EXPECT_EQ(cell->FormatIndex, i * 3) << i;
+    EXPECT_EQ(cell->value, values[i]) << i;
+    EXPECT_EQ(cell->kind, types[i]) << i;
+    EXPECT_EQ(cell->alignment, alignments[i % 3]) << i;
+    EXPECT_EQ(cell->formatIndex, i * 3) << i;
   }
 }
 
@@ -89,10 +89,10 @@ TEST(RowStore, OverwritingReplacesEverythingButNullLeavesTheCell) {
   cells.SetCell(1, 1, CellKind::Integer, 0, CellAlignment::Right, Variant::Integer(5));
   std::optional<Cell> cell = cells.GetCell(1, 1);
   ASSERT_TRUE(cell.has_value());
-  EXPECT_EQ(cell->Value, Variant::Integer(5));
-  EXPECT_EQ(cell->CellType, CellKind::Integer);
-  EXPECT_EQ(cell->Alignment, CellAlignment::Right);
-  EXPECT_EQ(cell->FormatIndex, 0) << "a stale format index survived the overwrite";
+  EXPECT_EQ(cell->value, Variant::Integer(5));
+  EXPECT_EQ(cell->kind, CellKind::Integer);
+  EXPECT_EQ(cell->alignment, CellAlignment::Right);
+  EXPECT_EQ(cell->formatIndex, 0) << "a stale format index survived the overwrite";
 
   cells.SetCell(1, 1, CellKind::String, 0, kLeft, Variant::String("a much longer second text"));
   EXPECT_EQ(cells.GetCellValue(1, 1).AsString(), "a much longer second text");
@@ -108,8 +108,8 @@ TEST(RowStore, DeleteRowRemovesOneRowAndItsCells) {
   ASSERT_EQ(cells.Count(), 2);
   EXPECT_EQ(cells.GetCellValue(0, 0).AsString(), "a");
   EXPECT_EQ(cells.GetCellValue(0, 1).AsString(), "c");
-  EXPECT_EQ(cells.Row(1).Index, 2);
-  EXPECT_EQ(cells.GetCell(1, 1)->FormatIndex, 9) << "the format index must move with its row";
+  EXPECT_EQ(cells.Row(1).index, 2);
+  EXPECT_EQ(cells.GetCell(1, 1)->formatIndex, 9) << "the format index must move with its row";
   cells.DeleteRow(5);
   cells.DeleteRow(-1);
   EXPECT_EQ(cells.Count(), 2);
@@ -126,19 +126,19 @@ TEST(RowStore, RowsAddedAfterADeleteGetFreshCells) {
 
 TEST(RowStore, ClearForgetsRowsCellsAndCounts) {
   RowStore cells;
-  cells.LastColumn = 4;
-  cells.LastRow = 8;
+  cells.lastColumn = 4;
+  cells.lastRow = 8;
   cells.SetCell(2, 3, CellKind::String, 5, kLeft, Variant::String("x"));
   cells.Clear();
   EXPECT_EQ(cells.Count(), 0);
-  EXPECT_EQ(cells.ColCount, 0);
-  EXPECT_EQ(cells.RowCount, 0);
-  EXPECT_EQ(cells.LastColumn, 0);
-  EXPECT_EQ(cells.LastRow, 0);
+  EXPECT_EQ(cells.colCount, 0);
+  EXPECT_EQ(cells.rowCount, 0);
+  EXPECT_EQ(cells.lastColumn, 0);
+  EXPECT_EQ(cells.lastRow, 0);
   cells.EnsureRow(3);
   EXPECT_FALSE(cells.HasCell(2, 3));
   cells.SetCell(2, 3, CellKind::String, 0, kLeft, Variant::String("y"));
-  EXPECT_EQ(cells.GetCell(2, 3)->FormatIndex, 0);
+  EXPECT_EQ(cells.GetCell(2, 3)->formatIndex, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,15 +208,15 @@ TEST_F(SortFixture, UnsignedSixtyFourBitValuesKeepTheirOrder) {
 
 TEST_F(SortFixture, SortByIndexRestoresCreationOrderWithStatesAndFormats) {
   Fill({Variant::String("c"), Variant::String("a"), std::nullopt, Variant::String("b")});
-  cells_.Row(1).Status = RowState::Deleted;
+  cells_.Row(1).state = RowState::Deleted;
   cells_.SetCell(2, 3, CellKind::String, 11, kLeft, Variant::String("fmt"));
   cells_.SortByColumn(0, true);
   ASSERT_NE(RowOrder(), (Ids{0, 1, 2, 3}));
   cells_.SortByIndex();
   EXPECT_EQ(RowOrder(), (Ids{0, 1, 2, 3}));
-  for (std::int32_t r = 0; r < 4; ++r) EXPECT_EQ(cells_.Row(r).Index, r);
-  EXPECT_EQ(cells_.Row(1).Status, RowState::Deleted);
-  EXPECT_EQ(cells_.GetCell(2, 3)->FormatIndex, 11);
+  for (std::int32_t r = 0; r < 4; ++r) EXPECT_EQ(cells_.Row(r).index, r);
+  EXPECT_EQ(cells_.Row(1).state, RowState::Deleted);
+  EXPECT_EQ(cells_.GetCell(2, 3)->formatIndex, 11);
   EXPECT_EQ(cells_.GetCellValue(0, 0).AsString(), "c");
 }
 

@@ -551,7 +551,7 @@ TEST_P(SqlConsumerTables, EverySharedFixtureLoadsWithAllItsRows) {
       Sql("DROP TABLE " + table + ";");
       ASSERT_EQ(load.exitCode, 0) << Tail(load.output);
       ASSERT_EQ(count.exitCode, 0) << Tail(count.output);
-      EXPECT_EQ(std::stoll(count.output), document.Page().Rows.Count());
+      EXPECT_EQ(std::stoll(count.output), document.Page().rows.Count());
     }
   }
 }

@@ -163,10 +163,10 @@ TEST(SqlHeader, SchemaPrefixAndHeaderComment) {
 
 FieldDefinition Field(int type, int subtype = 0, int size = 0, int decimals = 0) {
   FieldDefinition def;
-  def.FieldType = static_cast<std::uint8_t>(type);
-  def.SubType = static_cast<std::uint8_t>(subtype);
-  def.Size = static_cast<std::uint16_t>(size);
-  def.Decimals = static_cast<std::uint8_t>(decimals);
+  def.fieldType = static_cast<std::uint8_t>(type);
+  def.subType = static_cast<std::uint8_t>(subtype);
+  def.size = static_cast<std::uint16_t>(size);
+  def.decimals = static_cast<std::uint8_t>(decimals);
   return def;
 }
 

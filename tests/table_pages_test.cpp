@@ -128,10 +128,10 @@ TEST(GeneralInformation, TextsOfSingleValues) {
 
 TEST(TableStructure, LengthAndCompressionTexts) {
   FieldDefinition bcd;
-  bcd.Size = 10;
-  bcd.Scale = 2;
+  bcd.size = 10;
+  bcd.scale = 2;
   EXPECT_EQ(LengthText(bcd), "10(2)");
-  bcd.Scale = 0;
+  bcd.scale = 0;
   EXPECT_EQ(LengthText(bcd), "10");
   EXPECT_EQ(CompressionText(0), "");
   EXPECT_EQ(CompressionText(1), "1 (best speed)");

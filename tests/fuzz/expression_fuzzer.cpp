@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tessaly::FieldResolver resolver(fields);
   resolver.SetRecord(1);
   tessaly::ExpressionEvaluator parser((data[0] & 1) != 0 ? comma : dot);
-  parser.Text = text;
-  parser.ProcessBeforeEvent = (data[0] & 2) != 0;
-  parser.OnEvaluate = resolver.Handler();
+  parser.text = text;
+  parser.processBeforeEvent = (data[0] & 2) != 0;
+  parser.onEvaluate = resolver.Handler();
   parser.Clock = [] { return 44000.25; };
   UserFunction().Owner = &parser;
   try {

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* bytes = reinterpret_cast<const char*>(data + 2);
 
   tessaly::TableReader reader;
-  reader.LoadRowStates = tessaly::RowStates::All();
-  reader.OnPassword = [asked = 0]() mutable -> std::optional<std::string> {
+  reader.loadRowStates = tessaly::RowStates::All();
+  reader.onPassword = [asked = 0]() mutable -> std::optional<std::string> {
     if (asked++ > 0) return std::nullopt;
     return std::string(kOfferedPassword);
   };

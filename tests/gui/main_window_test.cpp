@@ -101,14 +101,14 @@ TEST(MainWindowTest, SampleTableFillsThePages) {
   TableDocument reference(locale);
   ASSERT_FALSE(reference.Load(path->toStdString(), LoadOptions{}).has_value());
   const RecordWindow& page = reference.Page();
-  ASSERT_GT(page.Rows.Count(), 0);
+  ASSERT_GT(page.rows.Count(), 0);
 
   const GridTableModel& data = window.DataModel();
-  EXPECT_EQ(data.rowCount(), page.Rows.Count());
+  EXPECT_EQ(data.rowCount(), page.rows.Count());
   EXPECT_EQ(data.columnCount(), page.FieldCount());
   EXPECT_EQ(Text(data.headerData(0, Qt::Horizontal)), page.FieldName(0));
   EXPECT_EQ(Text(data.headerData(0, Qt::Vertical)), "1");
-  EXPECT_EQ(window.StatusText().toStdString(), std::to_string(page.Rows.Count()) + " records loaded");
+  EXPECT_EQ(window.StatusText().toStdString(), std::to_string(page.rows.Count()) + " records loaded");
 
   const GridTableModel& general = window.GeneralModel();
   EXPECT_EQ(general.rowCount(), 20);
