@@ -88,7 +88,7 @@ Variant UserFunction::ResolveName(const std::string& name, const CallArguments& 
     if (SameIgnoringCase(parameters_[i], name))
       return i < arguments.size() ? arguments[i] : Variant();
   }
-  if (Owner != nullptr) return Owner->ResolveName(name, args, false, context);
+  if (owner != nullptr) return owner->ResolveName(name, args, false, context);
   return Variant::String(name);
 }
 
@@ -143,20 +143,20 @@ Variant ExpressionEvaluator::EvaluatePrepared() {
 
 Variant ExpressionEvaluator::Run(const CompiledExpression& program) {
   EvaluationContext context(regional);
-  context.clock = Clock;
+  context.clock = clock;
   result_ = program.Evaluate(context);
   return result_;
 }
 
 Variant ExpressionEvaluator::ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) {
   Variant value = Variant::String(name);
-  bool done = false;
   if (!processBeforeEvent && onEvaluate) {
-    onEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
-    if (done) return value;
+    NameValue answer = onEvaluate(name, args, isChild, value);
+    if (answer.resolved) return std::move(answer.value);
+    value = std::move(answer.value);
   }
   if (UserFunction* function = GlobalParserFunctions().Find(name)) return function->Call(args, context);
-  if (processBeforeEvent && onEvaluate) onEvaluate(*this, name, args, kMaxCallArguments, isChild, value, done);
+  if (processBeforeEvent && onEvaluate) value = onEvaluate(name, args, isChild, value).value;
   return value;
 }
 

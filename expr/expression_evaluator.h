@@ -48,7 +48,7 @@ class UserFunction : public NameResolver {
   std::string category;
   std::string subCategory;
   // Where names of the body that are no parameter are resolved; none for the global list.
-  ExpressionEvaluator* Owner = nullptr;
+  ExpressionEvaluator* owner = nullptr;
 
   // Copies the arguments into the slots and evaluates the body.
   Variant Call(const CallArguments& args, EvaluationContext& context);
@@ -84,8 +84,17 @@ FunctionTable& GlobalParserFunctions();
 
 class ExpressionEvaluator : public NameResolver {
  public:
-  using EvaluateHandler = std::function<void(ExpressionEvaluator& Sender, const std::string& Eval, const CallArguments& Args,
-                                         int ArgCount, bool IsChild, Variant& Value, bool& Done)>;
+  // A name's value as the owner gives it: `value` is the result; `resolved` stops the
+  // search before the user-defined functions (when those come second).
+  struct NameValue {
+    Variant value;
+    bool resolved = false;
+  };
+  // Asked for each name: the name without its brackets, the evaluated arguments (the
+  // unused ones Empty), whether the name is only part of the expression, and the value
+  // it has so far (its own text). Returning the value unchanged leaves the name a text.
+  using EvaluateHandler = std::function<NameValue(const std::string& name, const CallArguments& args, bool isChild,
+                                                  const Variant& value)>;
 
   ExpressionEvaluator() = default;
   explicit ExpressionEvaluator(const Locale& locale) : regional(locale) {}
@@ -97,7 +106,7 @@ class ExpressionEvaluator : public NameResolver {
   // The regional settings values are read and shown with.
   Locale regional;
   // The clock of NOW and GETDATE; empty for the system's local time.
-  std::function<double()> Clock;
+  std::function<double()> clock;
 
   // Reads and compiles text without evaluating it; raises the compile errors.
   void Compile();

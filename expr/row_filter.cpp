@@ -24,18 +24,19 @@ FieldResolver::FieldResolver(const RecordFields& fields) : fields_(fields) {
   for (int i = 0; i < count; ++i) upperNames_.push_back(AsciiUpper(fields.FieldName(i)));
 }
 
-void FieldResolver::Resolve(ExpressionEvaluator& sender, const std::string& eval, Variant& value, bool& done) const {
+ExpressionEvaluator::NameValue FieldResolver::Resolve(const std::string& name, Variant value, const Locale& locale) const {
+  bool resolved = false;
   for (std::size_t i = 0; i < upperNames_.size(); ++i) {
-    if (SameUpper(upperNames_[i], eval)) {
-      done = true;
+    if (SameUpper(upperNames_[i], name)) {
+      resolved = true;
       value = fields_.FieldValue(record_, static_cast<int>(i));
       break;
     }
   }
   // Only a text can begin or end with a quote or a name bracket (a date's text only
   // through an odd pattern), so other values skip building their text.
-  if (value.Kind() != VariantKind::String && value.Kind() != VariantKind::DateTime) return;
-  std::string text = value.Kind() == VariantKind::String ? value.AsString() : TextOf(value, sender.regional);
+  if (value.Kind() != VariantKind::String && value.Kind() != VariantKind::DateTime) return {std::move(value), resolved};
+  std::string text = value.Kind() == VariantKind::String ? value.AsString() : TextOf(value, locale);
   bool changed = false;
   if (!text.empty() && (text.front() == '"' || text.front() == '[')) {
     text.erase(0, 1);
@@ -46,18 +47,19 @@ void FieldResolver::Resolve(ExpressionEvaluator& sender, const std::string& eval
     changed = true;
   }
   if (changed) value.SetString(text);
+  return {std::move(value), resolved};
 }
 
-ExpressionEvaluator::EvaluateHandler FieldResolver::Handler() const {
-  return [this](ExpressionEvaluator& sender, const std::string& eval, const CallArguments&, int, bool, Variant& value, bool& done) {
-    Resolve(sender, eval, value, done);
+ExpressionEvaluator::EvaluateHandler FieldResolver::Handler(const Locale& locale) const {
+  return [this, &locale](const std::string& name, const CallArguments&, bool, const Variant& value) {
+    return Resolve(name, value, locale);
   };
 }
 
 RowFilter::RowFilter(std::string expression, const RecordFields& fields, const Locale& locale)
     : blank_(IsBlank(expression)), resolver_(fields), parser_(locale) {
   parser_.text = std::move(expression);
-  parser_.onEvaluate = resolver_.Handler();
+  parser_.onEvaluate = resolver_.Handler(parser_.regional);
 }
 
 bool RowFilter::Matches(std::int64_t record) {
@@ -72,7 +74,7 @@ bool RowMatches(const RecordFields& fields, const Locale& locale, std::int64_t r
   resolver.SetRecord(record);
   ExpressionEvaluator parser(locale);
   parser.text = expression;
-  parser.onEvaluate = resolver.Handler();
+  parser.onEvaluate = resolver.Handler(parser.regional);
   return BoolOf(parser.Evaluate(), locale);
 }
 

@@ -32,9 +32,10 @@ class FieldResolver {
   explicit FieldResolver(const RecordFields& fields);
 
   void SetRecord(std::int64_t record) { record_ = record; }
-  void Resolve(ExpressionEvaluator& sender, const std::string& eval, Variant& value, bool& done) const;
+  ExpressionEvaluator::NameValue Resolve(const std::string& name, Variant value, const Locale& locale) const;
   // The handler form, for ExpressionEvaluator::OnEvaluate.
-  ExpressionEvaluator::EvaluateHandler Handler() const;
+  // The handler for an evaluator that shows dates in `locale`.
+  ExpressionEvaluator::EvaluateHandler Handler(const Locale& locale) const;
 
  private:
   const RecordFields& fields_;

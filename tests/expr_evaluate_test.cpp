@@ -65,8 +65,8 @@ Variant EvaluateWith(const std::string& text, const Locale& locale) {
   resolver.SetRecord(1);
   ExpressionEvaluator parser(locale);
   parser.text = text;
-  parser.onEvaluate = resolver.Handler();
-  parser.Clock = [] { return kNewYearsEve1999 + 0.75; };
+  parser.onEvaluate = resolver.Handler(parser.regional);
+  parser.clock = [] { return kNewYearsEve1999 + 0.75; };
   return parser.Evaluate();
 }
 
@@ -338,11 +338,9 @@ TEST(ExprResolution, OnEvaluateReceivesTheName) {
   } seen;
   ExpressionEvaluator parser;
   parser.text = "[My Field](7)";
-  parser.onEvaluate = [&seen](ExpressionEvaluator&, const std::string& eval, const CallArguments& args, int argCount, bool isChild,
-                              Variant& value, bool& done) {
-    seen = {eval, argCount, isChild, value.AsString(), args[0]};
-    value = Variant::Integer(5);
-    done = true;
+  parser.onEvaluate = [&seen](const std::string& name, const CallArguments& args, bool isChild, const Variant& value) {
+    seen = {name, static_cast<int>(args.size()), isChild, value.AsString(), args[0]};
+    return ExpressionEvaluator::NameValue{Variant::Integer(5), true};
   };
   EXPECT_EQ(parser.Evaluate(), Variant::Integer(5));
   EXPECT_EQ(parser.LastResult(), Variant::Integer(5));
@@ -360,9 +358,8 @@ TEST(ExprResolution, OnEvaluateReceivesTheName) {
 TEST(ExprResolution, ProcessBeforeEventDecidesWhoAnswersFirst) {
   ExpressionEvaluator parser;
   parser.text = "PI";
-  parser.onEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool& done) {
-    value = Variant::String("event");
-    done = true;
+  parser.onEvaluate = [](const std::string&, const CallArguments&, bool, const Variant&) {
+    return ExpressionEvaluator::NameValue{Variant::String("event"), true};
   };
   EXPECT_EQ(parser.Evaluate(), Variant::String("event"));
   parser.processBeforeEvent = true;
@@ -374,8 +371,8 @@ TEST(ExprResolution, ProcessBeforeEventDecidesWhoAnswersFirst) {
 TEST(ExprResolution, ValueChangedWithoutDoneIsTheResult) {
   ExpressionEvaluator parser;
   parser.text = "Foo";
-  parser.onEvaluate = [](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value, bool&) {
-    value = Variant::String("changed");
+  parser.onEvaluate = [](const std::string&, const CallArguments&, bool, const Variant&) {
+    return ExpressionEvaluator::NameValue{Variant::String("changed"), false};
   };
   EXPECT_EQ(parser.Evaluate(), Variant::String("changed"));
 }
@@ -388,7 +385,7 @@ TEST(ExprResolution, GlobalListStartsWithPi) {
   EXPECT_EQ(pi->subCategory, "<All>");
   EXPECT_EQ(pi->caption, "PI value");
   EXPECT_EQ(pi->description, "");
-  EXPECT_EQ(pi->Owner, nullptr);
+  EXPECT_EQ(pi->owner, nullptr);
   EXPECT_EQ(GlobalParserFunctions().Items(GlobalParserFunctions().Count()), nullptr);
 }
 
@@ -466,10 +463,10 @@ TEST_F(UserFunctions, BodyNamesFallBackToTheOwner) {
   resolver.SetRecord(1);
   ExpressionEvaluator parser;
   parser.text = "OLDER(30)";
-  parser.onEvaluate = resolver.Handler();
-  older.Owner = &parser;
+  parser.onEvaluate = resolver.Handler(parser.regional);
+  older.owner = &parser;
   EXPECT_EQ(parser.Evaluate(), Variant::Boolean(true));
-  older.Owner = nullptr;
+  older.owner = nullptr;
 }
 
 TEST_F(UserFunctions, EndlessRecursionIsAnError) {
@@ -477,7 +474,7 @@ TEST_F(UserFunctions, EndlessRecursionIsAnError) {
   // Without an owner the inner name is just a text.
   EXPECT_EQ(Eval("LOOP(1)"), "S:LOOP");
   ExpressionEvaluator parser;
-  loop.Owner = &parser;
+  loop.owner = &parser;
   parser.text = "LOOP(1)";
   try {
     parser.Evaluate();
@@ -485,7 +482,7 @@ TEST_F(UserFunctions, EndlessRecursionIsAnError) {
   } catch (const ExpressionError& e) {
     EXPECT_STREQ(e.what(), "Expression is nested too deeply.");
   }
-  loop.Owner = nullptr;
+  loop.owner = nullptr;
 }
 
 TEST_F(UserFunctions, DoublingTextEndsInAnError) {
@@ -504,10 +501,8 @@ TEST(ExprPrepared, EvaluatesTheKeptTreeAgain) {
   ExpressionEvaluator parser;
   int calls = 0;
   parser.text = "Counter + 1";
-  parser.onEvaluate = [&calls](ExpressionEvaluator&, const std::string&, const CallArguments&, int, bool, Variant& value,
-                               bool& done) {
-    value = Variant::Integer(++calls);
-    done = true;
+  parser.onEvaluate = [&calls](const std::string&, const CallArguments&, bool, const Variant&) {
+    return ExpressionEvaluator::NameValue{Variant::Integer(++calls), true};
   };
   parser.Prepare();
   EXPECT_EQ(parser.EvaluatePrepared(), Variant::Double(2));

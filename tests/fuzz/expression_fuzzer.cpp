@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tessaly::ExpressionEvaluator parser((data[0] & 1) != 0 ? comma : dot);
   parser.text = text;
   parser.processBeforeEvent = (data[0] & 2) != 0;
-  parser.onEvaluate = resolver.Handler();
-  parser.Clock = [] { return 44000.25; };
-  UserFunction().Owner = &parser;
+  parser.onEvaluate = resolver.Handler(parser.regional);
+  parser.clock = [] { return 44000.25; };
+  UserFunction().owner = &parser;
   try {
     parser.Evaluate();
   } catch (const tessaly::ExpressionError&) {
   } catch (const tessaly::ConversionError&) {
   }
-  UserFunction().Owner = nullptr;
+  UserFunction().owner = nullptr;
   return 0;
 }
