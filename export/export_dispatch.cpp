@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
 #include "export/text_writers.h"
 
@@ -30,7 +31,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".DBF", "dBase table (*.dbf)", {}, kNotYet},
       {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
       {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},
-      {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", {}, kNotYet},
+      {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", ExportToXlsx, nullptr},
   }};
 }
 
