@@ -29,7 +29,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", {}, kNotYet},
       {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
       {".DBF", "dBase table (*.dbf)", {}, kNotYet},
-      {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
+      {".XMLS", "Excel XML spreadsheets (*.xmls)", ExportToExcelXml, nullptr},
       {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},
       {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", ExportToXlsx, nullptr},
   }};

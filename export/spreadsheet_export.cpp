@@ -2,6 +2,7 @@
 
 #include "export/export_limits.h"
 #include "export/export_rows.h"
+#include "export/excel_xml_writer.h"
 #include "export/xlsx_writer.h"
 
 namespace tessaly {
@@ -23,6 +24,11 @@ void RunSheetWriter(ExportHost& host, const ExportJob& job, const GridModel& gri
 void ExportToXlsx(ExportHost& host, const ExportJob& job, const GridModel& grid) {
   XlsxWriter writer(host.RegionalSettings());
   RunSheetWriter(host, job, grid, writer, "XLSX");
+}
+
+void ExportToExcelXml(ExportHost& host, const ExportJob& job, const GridModel& grid) {
+  ExcelXmlWriter writer(host.RegionalSettings());
+  RunSheetWriter(host, job, grid, writer, "XMLS");
 }
 
 }  // namespace tessaly

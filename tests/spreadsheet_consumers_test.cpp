@@ -251,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, SpreadsheetConsumers,
     ::testing::Values(ConsumerCase{"XlsxOpenpyxl", ".XLSX", ".xlsx", "openpyxl", "python3-openpyxl", 32767},
                       ConsumerCase{"XlsxLibreOffice", ".XLSX", ".xlsx", "soffice", "soffice", 32767},
-                      ConsumerCase{"XlsxGnumeric", ".XLSX", ".xlsx", "ssconvert", "ssconvert", 32767}),
+                      ConsumerCase{"XlsxGnumeric", ".XLSX", ".xlsx", "ssconvert", "ssconvert", 32767},
+                      ConsumerCase{"XmlsLibreOffice", ".XMLS", ".xml", "soffice", "soffice", 32767},
+                      ConsumerCase{"XmlsGnumeric", ".XMLS", ".xml", "ssconvert", "ssconvert", 32767}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
