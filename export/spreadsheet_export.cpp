@@ -2,7 +2,9 @@
 
 #include "export/export_limits.h"
 #include "export/export_rows.h"
+#include "export/biff_writer.h"
 #include "export/excel_xml_writer.h"
+#include "export/lotus_writer.h"
 #include "export/xlsx_writer.h"
 
 namespace tessaly {
@@ -29,6 +31,16 @@ void ExportToXlsx(ExportHost& host, const ExportJob& job, const GridModel& grid)
 void ExportToExcelXml(ExportHost& host, const ExportJob& job, const GridModel& grid) {
   ExcelXmlWriter writer(host.RegionalSettings());
   RunSheetWriter(host, job, grid, writer, "XMLS");
+}
+
+void ExportToBiff(ExportHost& host, const ExportJob& job, const GridModel& grid) {
+  BiffWriter writer(host.RegionalSettings());
+  RunSheetWriter(host, job, grid, writer, "XLW");
+}
+
+void ExportToLotus(ExportHost& host, const ExportJob& job, const GridModel& grid) {
+  LotusWriter writer(host.RegionalSettings());
+  RunSheetWriter(host, job, grid, writer, "WK1");
 }
 
 }  // namespace tessaly

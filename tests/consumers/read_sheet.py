@@ -71,7 +71,7 @@ def read_xlrd(path):
 
 
 NUMBER = re.compile(r"^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
-DATE = re.compile(r"^(\d{1,2})/(\d{1,2})/(\d{4})(?: (\d{1,2}):(\d{2}):(\d{2})(?: ([AP]M))?)?$")
+DATE = re.compile(r"^(\d{1,2})/(\d{1,2})/(\d{4,5})(?: (\d{1,2}):(\d{2}):(\d{2})(?: ([AP]M))?)?$")
 TIME = re.compile(r"^(\d{1,2}):(\d{2}):(\d{2})(?: ([AP]M))?$")
 
 
