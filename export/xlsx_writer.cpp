@@ -85,7 +85,7 @@ void XlsxWriter::WriteFileBegin() {}
 void XlsxWriter::WriteDimensions(std::int32_t, std::int32_t columnCount) { lastColumn_ = columnCount; }
 
 void XlsxWriter::WriteColumnWidth(std::int32_t column, std::int32_t width) {
-  if (width <= 10 || width < 1) width = 12;
+  if (width == 10 || width < 1) width = 12;
   columnWidths_ += "<col min=\"" + std::to_string(column + 1) + "\" max=\"" + std::to_string(column + 1) +
                    "\" width=\"" + std::to_string(width) + "\" customWidth=\"1\"/>";
 }

@@ -24,7 +24,7 @@ zip_fileinfo EntryTimeNow() {
   return info;
 }
 
-constexpr int kDeflateLevel = 6;
+constexpr int kDeflateLevel = 1;  // fast: the sheet is most of the time of an export
 
 }  // namespace
 
