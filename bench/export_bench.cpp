@@ -149,6 +149,7 @@ void BM_BatchExport(benchmark::State& state, const char* formatKey, const char* 
 
 BENCHMARK_CAPTURE(BM_BatchExport, csv, ".CSV", ".csv")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BatchExport, sql, ".SQL", ".sql")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BatchExport, xlsx, ".XLSX", ".xlsx")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BatchExport, multirow_sql, ".MSQL", ".msql")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

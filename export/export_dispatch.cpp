@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
 #include "export/text_writers.h"
 
@@ -18,19 +19,19 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".TXT", "Text files (*.txt)", ExportToText, nullptr},
       {".HTM", "HTML pages (*.htm)", ExportToHTML, nullptr},
       {".XML", "XML files (*.xml)", ExportToXML, nullptr},
-      {".XLW", "MS Excel spreadsheets (*.xlw)", {}, kNotYet},
+      {".XLW", "MS Excel spreadsheets (*.xlw)", ExportToBiff, nullptr},
       {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
       {".SAV", "SPSS format (*.sav)", {}, kNotYet},
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
       {".MDB", "MS Access (*.mdb)", {}, kNotYet},
       {".ADO", "ADO data source", {}, kNotYet},
-      {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", {}, kNotYet},
+      {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", ExportToLotus, nullptr},
       {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
       {".DBF", "dBase table (*.dbf)", {}, kNotYet},
-      {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
+      {".XMLS", "Excel XML spreadsheets (*.xmls)", ExportToExcelXml, nullptr},
       {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},
-      {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", {}, kNotYet},
+      {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", ExportToXlsx, nullptr},
   }};
 }
 

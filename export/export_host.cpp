@@ -41,7 +41,19 @@ CellAlignment ExportHost::AlignmentOf(const GridModel& grid, std::int32_t column
   return grid.RightAligned(column, row) ? CellAlignment::Right : CellAlignment::Left;
 }
 
-ExportCell ExportHost::CellOf(const GridModel& grid, std::int32_t column, std::int32_t row) const {
+namespace {
+
+ExportCellKind DateKindOf(const FieldDefinition& field) {
+  switch (field.FieldType) {
+    case field_type::Date: return ExportCellKind::Date;
+    case field_type::Time: return ExportCellKind::Time;
+    default: return ExportCellKind::DateTime;
+  }
+}
+
+}  // namespace
+
+ExportCell ExportHost::CellOf(const GridModel& grid, std::int32_t column, std::int32_t row, DateCells dates) const {
   ExportCell cell;
   cell.text = ExportText(grid, column, row);
   if (grid.Kind() != GridKind::Data) return cell;
@@ -49,6 +61,8 @@ ExportCell ExportHost::CellOf(const GridModel& grid, std::int32_t column, std::i
   if (row > 0 && IsNumericColumn(column))
     cell.kind = cell.text.find(locale_.decimalSeparator) != std::string::npos ? ExportCellKind::Float
                                                                                : ExportCellKind::Integer;
+  if (dates == DateCells::Typed && row > 0 && !cell.text.empty() && IsDateColumn(column))
+    cell.kind = DateKindOf(*FieldOfColumn(column));
   return cell;
 }
 

@@ -41,8 +41,11 @@ class ExportHost {
   CellAlignment AlignmentOf(const GridModel& grid, std::int32_t column, std::int32_t row) const;
   // A cell as the format writers receive it. Data grid: its export text and alignment, and
   // for numeric data cells Float when the text holds the decimal separator, else Integer.
-  // General and structure grids: left-aligned text.
-  ExportCell CellOf(const GridModel& grid, std::int32_t column, std::int32_t row) const;
+  // General and structure grids: left-aligned text. With DateCells::Typed, a data cell of
+  // a Date, Time or Time Stamp column that holds a text gets the kind Date, Time or
+  // DateTime, for the writers whose formats hold dates as dates.
+  ExportCell CellOf(const GridModel& grid, std::int32_t column, std::int32_t row,
+                    DateCells dates = DateCells::AsText) const;
 
   // The table's field shown in grid column `column` (1-based columns), whatever grid is
   // exported; nullptr for column 0 and beyond the last field.

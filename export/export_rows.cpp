@@ -55,8 +55,9 @@ namespace {
 void WriteRow(const ExportHost& host, const GridModel& grid, FormatWriter& writer,
               const std::vector<std::int32_t>& columns, std::int32_t gridRow, std::int32_t writtenRow) {
   writer.WriteRowStart();
+  const DateCells dates = writer.DateCellKinds();
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    const ExportCell cell = host.CellOf(grid, columns[k], gridRow);
+    const ExportCell cell = host.CellOf(grid, columns[k], gridRow, dates);
     writer.WriteData(cell.kind, writtenRow, static_cast<std::int32_t>(k), cell.text, cell.alignment);
   }
   writer.WriteRowEnd();
@@ -76,7 +77,10 @@ void WriteFileContent(const ExportHost& host, const GridModel& grid, const Expor
 
   std::int32_t written = 0;
   ForEachExportedRow(host, range, job.rowExpression, [&](std::int32_t row) {
-    if (writer.MaxRows() < written) return false;
+    if (writer.MaxRows() < written) {
+      writer.RowLimitReached(written);
+      return false;
+    }
     WriteRow(host, grid, writer, columns, row, written++);
     return true;
   });

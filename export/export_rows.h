@@ -51,7 +51,8 @@ bool ForEachExportedRow(const ExportHost& host, const RowRange& range, const std
 
 // Runs one export through a format writer: BeginExport, the output file, dimensions,
 // column widths and the rows of the loop, cell by cell as ExportHost::CellOf gives them;
-// at most MaxColumns columns, and no row once MaxRows rows are written. CloseFile and
+// at most MaxColumns columns, and no row once MaxRows rows are written (the first row left
+// out goes to the writer's RowLimitReached). CloseFile and
 // EndExport run whatever happens; an error then passes on to the caller, the first one
 // winning (a failed export keeps what was written).
 void RunWriter(const ExportHost& host, const GridModel& grid, const ExportJob& job, FormatWriter& writer);

@@ -22,6 +22,8 @@ enum class ExportCellKind : std::uint8_t {
   Time = 7,
 };
 
+// Whether the cells of date columns reach a writer as text or with a date kind.
+enum class DateCells : std::uint8_t { AsText, Typed };
 
 // One cell as a writer receives it.
 struct ExportCell {

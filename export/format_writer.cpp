@@ -69,6 +69,10 @@ void FormatWriter::WriteDimensions(std::int32_t, std::int32_t) {}
 
 void FormatWriter::WriteColumnWidth(std::int32_t, std::int32_t) {}
 
+DateCells FormatWriter::DateCellKinds() const { return DateCells::AsText; }
+
+void FormatWriter::RowLimitReached(std::int32_t) {}
+
 BufferedFileWriter& FormatWriter::Stream() {
   if (stream_ == nullptr) throw std::logic_error("The export has no open output file.");
   return *stream_;

@@ -54,6 +54,13 @@ class FormatWriter {
   virtual void WriteDimensions(std::int32_t rowCount, std::int32_t columnCount);
   virtual void WriteColumnWidth(std::int32_t column, std::int32_t width);
 
+  // Whether date cells reach WriteData as text (the default) or with their date kinds.
+  virtual DateCells DateCellKinds() const;
+  // Called when the row loop offers a row after MaxRows rows were written, so that row and
+  // the rest are not written. The base accepts the shorter file; a writer for which that
+  // means an incomplete export throws (the dispatcher then removes the file).
+  virtual void RowLimitReached(std::int32_t writtenRows);
+
   // CloseFile for the clean-up after an error: the error being handled is the one to
   // report, so a second one from closing is dropped; the file keeps what was written.
   void CloseFileQuietly() noexcept;
