@@ -44,7 +44,7 @@ CellAlignment ExportHost::AlignmentOf(const GridModel& grid, std::int32_t column
 namespace {
 
 ExportCellKind DateKindOf(const FieldDefinition& field) {
-  switch (field.FieldType) {
+  switch (field.fieldType) {
     case field_type::Date: return ExportCellKind::Date;
     case field_type::Time: return ExportCellKind::Time;
     default: return ExportCellKind::DateTime;

@@ -102,4 +102,10 @@ std::string WorksheetName(const std::string& fileName) {
   return escaped;
 }
 
+std::string ColumnLetters(std::int32_t oneBasedColumn) {
+  std::string letters;
+  for (std::int64_t n = oneBasedColumn; n > 0; n = (n - 1) / 26) letters += static_cast<char>('A' + (n - 1) % 26);
+  return {letters.rbegin(), letters.rend()};
+}
+
 }  // namespace tessaly

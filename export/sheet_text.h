@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,8 @@ std::string ExcelXmlCellText(std::string_view ansi);
 // the characters a sheet name cannot hold ([]:*?/\) as "_", at most 31 characters,
 // "Sheet1" when nothing is left; escaped for an XML attribute.
 std::string WorksheetName(const std::string& fileName);
+
+// Spreadsheet column letters of a one-based column number: 1 is "A", 27 is "AA".
+std::string ColumnLetters(std::int32_t oneBasedColumn);
 
 }  // namespace tessaly

@@ -17,7 +17,7 @@ void RunSheetWriter(ExportHost& host, const ExportJob& job, const GridModel& gri
                     const char* format) {
   const auto columns = static_cast<std::int32_t>(ExportedColumns(host, grid, job.colList).size());
   if (columns > writer.MaxColumns()) throw ColumnLimitError(format, columns, writer.MaxColumns());
-  writer.KeyGenerator = "Tessaly";
+  writer.keyGenerator = "Tessaly";
   RunWriter(host, grid, job, writer);
 }
 

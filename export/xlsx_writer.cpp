@@ -9,7 +9,6 @@
 #include "export/spool_file.h"
 #include "export/xlsx_package_parts.h"
 #include "export/zip_package.h"
-#include "reader/sheet_list.h"
 
 namespace tessaly {
 
@@ -172,7 +171,7 @@ void XlsxWriter::CloseFile() {
     const std::string sheetName = WorksheetName(fileName_);
     zip_->AddPart("_rels/.rels", xlsx_parts::kRootRelations);
     zip_->AddPart("docProps/app.xml", xlsx_parts::AppProperties(sheetName));
-    zip_->AddPart("docProps/core.xml", xlsx_parts::CoreProperties(XlsxCellText(KeyGenerator), UtcNow()));
+    zip_->AddPart("docProps/core.xml", xlsx_parts::CoreProperties(XlsxCellText(keyGenerator), UtcNow()));
     zip_->AddPart("xl/theme/theme1.xml", xlsx_parts::Theme("Calibri"));
     WriteSheet();
     WriteSharedStrings();
