@@ -13,28 +13,11 @@ namespace tessaly {
 
 namespace {
 
-// The parts a column's literal holds, by the column's type: a time column its time (a
-// midnight time reads as the day 1899-12-30 alone), a date column its date, a time stamp
-// its date and, unless it is midnight, its time. So no value is written as an empty or
-// partial literal the column refuses.
-DateTimeParts PartsFor(DateTimeParts parts, std::int32_t typeCode) {
-  if (typeCode == field_type::Time) {
-    if (!parts.hasTime) parts.time = {};
-    parts.hasDate = false;
-    parts.hasTime = true;
-  } else {
-    parts.hasDate = true;
-    if (typeCode == field_type::Date) parts.hasTime = false;
-  }
-  return parts;
-}
-
-
 // "YYYY-MM-DD", "HH:NN:SS" or both, one space apart.
 std::string SqlDateTimeText(const DateTimeParts& p) {
   std::string text = p.hasDate ? IsoDateText(p.date) : std::string();
   if (p.hasDate && p.hasTime) text += ' ';
-  if (p.hasTime) text += IsoTimeText(p.time);
+  if (p.hasTime) text += IsoTimeWithMilliseconds(p.time);
   return text;
 }
 
@@ -72,7 +55,7 @@ std::string DateLiteral(std::string_view text, const SqlColumnInfo& column, cons
   // refused by the date column, so the value is NULL.
   if (!read && style.dialect == SqlDialect::Oracle) read = DateTimeParts{};
   if (!read) return "NULL";
-  const DateTimeParts parts = PartsFor(*read, column.typeCode);
+  const DateTimeParts parts = PartsForField(*read, column.typeCode);
   switch (style.dialect) {
     case SqlDialect::Oracle: return OracleDate(parts);
     case SqlDialect::PostgreSql: return PostgresDate(parts);

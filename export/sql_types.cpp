@@ -18,7 +18,8 @@ using DialectTypes = std::array<const char*, kDialects>;
 // only texts of the server's monetary locale and rounds to cents); My SQL's float is DOUBLE
 // (DECIMAL(20) drops every fraction), its blobs LONGBLOB (LARGEBLOB is no type there) and
 // its memos LONGTEXT (TEXT holds 64 KB). BCD values are read as currency (four decimals);
-// a bare DECIMAL has no decimals outside PostgreSQL and SQL-92.
+// a bare DECIMAL has no decimals outside PostgreSQL and SQL-92. My SQL's TIME and DATETIME
+// keep whole seconds unless given three fraction digits for the milliseconds.
 constexpr std::array<DialectTypes, 17> kTypes = {{
     {"CHAR(%s)", "VARCHAR2(%s)", "VARCHAR(%s)", "VARCHAR(%s)", "VARCHAR(%s)", "CHAR(%s)", "CHAR(%s)", "VARCHAR(%s)"},
     {"DATE", "DATE", "DATETIME", "DATE", "DATE", "DATE", "DATE", "DATETIME"},
@@ -32,8 +33,8 @@ constexpr std::array<DialectTypes, 17> kTypes = {{
     {"Formated MEMO", "CLOB", "VARCHAR(MAX)", "TEXT", "LONGTEXT", "BLOB", "LONG VARCHAR", "MEMO"},
     {"OLE", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARCHAR", "BLOB"},
     {"Graphic", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARGRAPHIC", "IMAGE"},
-    {"TIME", "DATE", "DATETIME", "Time", "TIME", "DATE", "TIME", "DATETIME"},
-    {"DATE", "DATE", "DATETIME", "TimeStamp", "DATETIME", "DATE", "DATETIME", "DATETIME"},
+    {"TIME", "DATE", "DATETIME", "Time", "TIME(3)", "DATE", "TIME", "DATETIME"},
+    {"DATE", "DATE", "DATETIME", "TimeStamp", "DATETIME(3)", "DATE", "DATETIME", "DATETIME"},
     {"AutoInc", "INTEGER", "[bigint] IDENTITY(1, 1) NOT NULL", "SERIAL", "INT", "INTEGER", "NUMERIC(1,0)", "IDENTITY"},
     {"DECIMAL", "DECIMAL(19,4)", "DECIMAL(19,4)", "DECIMAL", "DECIMAL(19,4)", "DECIMAL(18,4)", "DECIMAL(19,4)",
      "DECIMAL(19,4)"},

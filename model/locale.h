@@ -50,6 +50,7 @@ class Locale {
   void SetShortDatePattern(std::string pattern);
 
   std::string FormatDate(double dateTime) const;
+  // The long time; a non-zero millisecond part follows the seconds as ".zzz".
   std::string FormatTime(double dateTime) const;
   // Short date, then the long time unless the value is exactly midnight.
   std::string FormatDateTime(double dateTime) const;

@@ -64,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ABCN", "abc1"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Only a number's text goes bare: the raw bytes of a Double field (a numeric type code the
+// reader gives as bytes) are qualified, so a line feed inside them stays inside the value.
+TEST(CsvNumbers, RawBytesOfANumericColumnAreQualified) {
+  ExportTable table({fx::MakeField("D", fx::type::kDouble, 0, 8), fx::MakeField("B", fx::type::kBcd, 0, 20)},
+                    {{fx::RawValue(std::string("a\nb\0\0\0\0\0", 8)), fx::BcdValue("-912345678901234.56", 20, 4)}});
+  table.settings.addHeaderToExport = false;
+  table.Host().includeRecordNumber = false;
+  const ExportJob job{table.PathOf("raw.csv"), "", "", -1, -1};
+  ExportToCSV(table.Host(), job, table.Data());
+  static constexpr char kExpected[] = "\"D\",\"B\"\r\n\"a\nb\0\0\0\0\0\",-912345678901234.56\r\n";
+  EXPECT_EQ(ReadWholeFile(job.fileName), std::string(kExpected, sizeof kExpected - 1));
+}
+
 class RowSelection : public ::testing::Test {
  protected:
   RowSelection()
