@@ -133,7 +133,8 @@ class JsonRowWriter {
 }  // namespace
 
 void ExportToJSON(ExportHost& host, const ExportJob& job, const GridModel& grid) {
-  ExportTextFile file(job.fileName, host.CodePage());
+  // A JSON text never starts with a byte-order mark: parsers refuse it (RFC 8259).
+  ExportTextFile file(job.fileName, host.CodePage(), ExportTextFile::Mark::None);
   file.WriteLine("[");
   const JsonRowWriter writer(host, grid, ExportedColumns(host, grid, job.colList));
   // Each object waits for the next one: only then is it known not to be the last.

@@ -104,6 +104,8 @@ std::optional<std::string> BinaryLiteral(std::string_view bytes, SqlDialect dial
   switch (dialect) {
     case SqlDialect::PostgreSql: return PostgresBytea(bytes);
     case SqlDialect::MySql:
+      // "0x" without digits is no literal there.
+      return bytes.empty() ? "X''" : "0x" + Hex(bytes);
     case SqlDialect::MsSql: return "0x" + Hex(bytes);
     case SqlDialect::Sql92:
     case SqlDialect::InterbaseFirebird: return "X'" + Hex(bytes) + "'";
@@ -134,25 +136,16 @@ bool LooksNumeric(std::string_view text) {
   return digit;
 }
 
-// The largest double's text has 15 digits and is rounded up past the largest double;
-// My SQL's DOUBLE refuses it, so such a text is written as the value the field holds.
-std::string WithinDoubleRange(const std::string& text) {
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isinf(value)) return text;
-  return value < 0 ? "-1.7976931348623157E308" : "1.7976931348623157E308";
-}
-
 // The decimal separator becomes "." in every dialect (a comma decimal is no number in
-// any of them); a value that still holds the locale's separator is written as a string.
-std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
+// any of them). A number is written bare: a quoted one is converted by the server as a
+// text, which some (SQLite) read to 15 digits only. Anything else is a string.
+std::string NumericLiteral(std::string text, const SqlLiteralStyle& style) {
   const char separator = style.locale->decimalSeparator;
   if (separator != '.') {
     const std::size_t at = text.find(separator);
     if (at != std::string::npos) text[at] = '.';
   }
-  if (style.dialect == SqlDialect::MySql && column.typeCode == field_type::Float && LooksNumeric(text))
-    text = WithinDoubleRange(text);
-  if (text.find(separator) == std::string::npos && LooksNumeric(text)) return text;
+  if (LooksNumeric(text)) return text;
   return StringLiteral(text, style);
 }
 
@@ -166,7 +159,7 @@ SqlColumnInfo SqlColumnInfoOf(const FieldDefinition* field) {
     info.valueClass = SqlValueClass::Date;
   } else if (field->FieldType == field_type::Blob) {
     info.valueClass = IsMemoColumnKind(ColumnKindOf(*field)) ? SqlValueClass::Memo : SqlValueClass::Binary;
-  } else if (field->FieldType == field_type::Bytes || field->FieldType == field_type::VarBytes || field->FieldType == field_type::Double) {
+  } else if (IsRawBytesFieldType(field->FieldType)) {
     info.valueClass = SqlValueClass::Binary;
   } else if (field->FieldType == field_type::Boolean) {
     info.valueClass = SqlValueClass::Boolean;
@@ -209,7 +202,6 @@ std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style) {
 }
 
 std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
-  if (text.empty()) return "NULL";
   switch (column.valueClass) {
     case SqlValueClass::Date:
       if (style.dialect == SqlDialect::Oracle || style.dialect == SqlDialect::PostgreSql ||
@@ -221,7 +213,7 @@ std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, con
       if (auto literal = BinaryLiteral(text, style.dialect)) return *literal;
       break;
     case SqlValueClass::Boolean: return StringLiteral(BooleanText(text, style.dialect), style);
-    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), column, style);
+    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), style);
     case SqlValueClass::Memo:
     case SqlValueClass::Text: break;
   }

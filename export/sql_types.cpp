@@ -82,10 +82,30 @@ const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect) {
   return column < kDialects ? kTypes[row][column] : kTypes[row][0];
 }
 
+bool IsRawBytesFieldType(std::int32_t typeCode) {
+  switch (typeCode) {
+    case field_type::String:
+    case field_type::Date:
+    case field_type::Blob:
+    case field_type::Boolean:
+    case field_type::ShortInteger:
+    case field_type::Integer:
+    case field_type::Float:
+    case field_type::BCD:
+    case field_type::Time:
+    case field_type::TimeStamp:
+    case field_type::UnsignedShortInteger:
+    case field_type::UnsignedInteger:
+    case field_type::LargeInteger:
+    case field_type::UnsignedLargeInteger: return false;
+    default: return true;
+  }
+}
+
 std::int32_t ColumnKindOf(const FieldDefinition& field) {
-  // The reader gives a Double field (type code 14) its raw bytes, which no number column
-  // takes: it gets the column of bytes.
-  if (field.FieldType == field_type::Double) return 17;
+  // Raw bytes (a Double field's too) go to the column of bytes: a text column would pass
+  // them through a code page, and a number column takes no bytes.
+  if (IsRawBytesFieldType(field.FieldType)) return 17;
   return ColumnKind(field.FieldType, SubtypePosition(field.SubType));
 }
 

@@ -205,6 +205,12 @@ bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
   return def != nullptr && def->FieldType == field_type::Boolean;
 }
 
+bool DataGridModel::IsNullCell(std::int32_t column, std::int32_t row) const {
+  const std::int32_t field = FieldNumberOfColumn(column);
+  if (field < 1 || row < 1 || !page_.Rows.HasRow(row - 1)) return true;
+  return page_.Rows.GetCellValue(field - 1, row - 1).IsNullOrEmpty();
+}
+
 bool DataGridModel::IsBlobColumn(std::int32_t column) const {
   const FieldDefinition* def = FieldOfColumn(column);
   return def != nullptr && def->FieldType == field_type::Blob;

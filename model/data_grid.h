@@ -49,6 +49,9 @@ class DataGridModel : public GridModel {
   const CellTextOptions& TextOptions() const { return options_; }
 
   bool IsBooleanColumn(std::int32_t column) const;
+  // The value of a data cell is Null (a row beyond the records counts as Null); an empty
+  // string or blob is not.
+  bool IsNullCell(std::int32_t column, std::int32_t row) const;
   bool IsNumericColumn(std::int32_t column) const;  // type codes 5-8, 12-14, 18, 19
   bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11
   bool IsBlobColumn(std::int32_t column) const;

@@ -228,7 +228,7 @@ TEST(HtmlExport, LinesCellsAndPictures) {
   ExportToHTML(table.Host(), job, table.Data());
   const std::string dir = std::filesystem::absolute(table.Dir().Path()).string();
   const std::vector<std::string> expected = {
-      "<html>", "<head>", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+      "<html>", "<head>", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">",
       "<meta name=\"GENERATOR\" content=\"Tessaly\">", "<title>Tessaly</title>", "</head>", "", "<body>", "",
       "<table border=\"1\">",
       "  <tr>", "    <td align=\"center\"><b>#</b></td>", "    <td align=\"center\"><b>ID</b></td>",
@@ -273,7 +273,7 @@ const std::vector<std::string> kStylesheetLines = {
 
 const std::vector<std::string> kEntityLines = {
     "<!DOCTYPE DATAPACKET [",       "  <!ENTITY car \"&#38;#10;\">", "  <!ENTITY ret \"&#38;#13;\">",
-    "  <!ENTITY brvbar \"&#166;\">", "  <!ENTITY trade \"&#8482;\">", "  <!ENTITY copy \"&#169;\">",
+    "  <!ENTITY brvbar \"&#124;\">", "  <!ENTITY trade \"&#8482;\">", "  <!ENTITY copy \"&#169;\">",
     "  <!ENTITY deg \"&#176;\">",    "  <!ENTITY para \"&#182;\">",   "]>"};
 
 std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
@@ -311,7 +311,7 @@ TEST_F(XmlExport, StylesheetIsExactlyTheFixedText) {
 
 TEST_F(XmlExport, BlobColumnTurnsTheFollowingColumnsIntoElements) {
   const std::vector<std::string> expected = Joined(
-      {{"<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"yes\"?>",
+      {{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
         "<?xml-stylesheet type=\"text/xsl\" href=\"out.xsl\"?>", "<!-- H- -x -->"},
        kEntityLines,
        {"<DATAPACKET Version=\"2.0\">", "<METADATA>", "  <FIELDS>",
@@ -347,8 +347,10 @@ TEST_F(XmlExport, Utf16IsWellFormedToo) {
 
 json ParseJsonFile(const std::string& path) {
   std::string bytes = ReadWholeFile(path);
-  if (bytes.rfind("\xFF\xFE", 0) == 0) bytes = ConvertCharset(std::string_view(bytes).substr(2), "UTF-16LE", "UTF-8");
-  else if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes = bytes.substr(3);
+  // JSON files start with no byte-order mark: UTF-16 shows in the zero high bytes.
+  EXPECT_NE(bytes.rfind("\xFF\xFE", 0), 0u);
+  EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+  if (bytes.size() > 1 && bytes[1] == '\0') bytes = ConvertCharset(bytes, "UTF-16LE", "UTF-8");
   return json::parse(bytes);
 }
 
@@ -379,7 +381,7 @@ TEST_F(JsonExport, MembersDatesBlobsAndEscapes) {
       "[",
       "  { \"RecNo\": \"0\", \"Name\": \"Name\", \"Amount\": \"Amount\", \"Born\": \"Born\", \"At\": \"At\", \"T\": \"T\", "
       "\"Notes\": \"Notes\", \"Bin\": \"Bin\", \"Last\": \"Last\" },",
-      "  { \"RecNo\": \"1\", \"Name\": \"q\\\"b\\\\s\\u0001 caf\\u00E9\", \"Amount\": \"1.5\", \"Born\": \"1999-12-31\", "
+      "  { \"RecNo\": \"1\", \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\", \"Born\": \"1999-12-31\", "
       "\"At\": \"2024-11-05T16:42:10.000Z\", \"T\": \"T18:00:00.000Z\", \"Notes\": \"aGk=\", \"Bin\": \"AP8=\", "
       "\"Last\": \"z\" },",
       "  { \"RecNo\": \"2\", \"Name\": \"\", \"Amount\": \"\", \"Born\": \"\", \"At\": \"\", \"T\": \"\", \"Notes\": \"\", "
@@ -393,7 +395,7 @@ TEST_F(JsonExport, MembersDatesBlobsAndEscapes) {
 TEST_F(JsonExport, LastMemberAndLastObjectHaveNoComma) {
   table_.Host().includeRecordNumber = false;
   EXPECT_EQ(Export("1;2;"), (std::vector<std::string>{"[", "  { \"Name\": \"Name\", \"Amount\": \"Amount\" },",
-                                                       "  { \"Name\": \"q\\\"b\\\\s\\u0001 caf\\u00E9\", \"Amount\": \"1.5\" },",
+                                                       "  { \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\" },",
                                                        "  { \"Name\": \"\", \"Amount\": \"\" }", "]"}));
   table_.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 2; });
   const std::vector<std::string> filtered = Export("8;", "not last");

@@ -223,7 +223,8 @@ class CsvFiles : public ::testing::Test {
 TEST_F(CsvFiles, ByteOrderMarksAndEncodings) {
   EXPECT_EQ(Export(ExportCodePage::Ansi), "H\r\n\"Name\"\r\n\"caf\xE9\"\r\n");
   EXPECT_EQ(Export(ExportCodePage::Oem), "H\r\n\"Name\"\r\n\"caf\x82\"\r\n");
-  EXPECT_EQ(Export(ExportCodePage::Utf8), "\xEF\xBB\xBFH\r\n\"Name\"\r\n\"caf\xC3\xA9\"\r\n");
+  EXPECT_EQ(Export(ExportCodePage::Utf8), "H\r\n\"Name\"\r\n\"caf\xC3\xA9\"\r\n");
+  EXPECT_EQ(Export(ExportCodePage::Utf8Bom), "\xEF\xBB\xBFH\r\n\"Name\"\r\n\"caf\xC3\xA9\"\r\n");
   EXPECT_EQ(Export(ExportCodePage::Ebcdic), "H\r\n\"\xD5\x81\x94\x85\"\r\n\"\x83\x81\x86\x4B\"\r\n");
 }
 
