@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/settings.h"
+
 namespace tessaly {
 
 // Which grid a batch export writes.
@@ -50,6 +52,8 @@ struct StartupSwitches {
   bool breakExportOnException = false;
   bool addDbSchemaToSqlExport = false;
   std::optional<std::string> dbSchema;  // the settings default is "[dbo]"
+  std::optional<ExportCodePage> exportCodePage;  // --encoding, key "Encoding"
+  std::optional<SqlDialect> sqlDialect;          // --sql-dialect, keys "SQL-Dialect", "SQLFormat"
 
   bool operator==(const StartupSwitches&) const = default;
 };

@@ -138,6 +138,7 @@ Locale Locale::FromProcess() {
   locale.amText = LangInfo(AM_STR, "AM");
   locale.pmText = LangInfo(PM_STR, "PM");
   locale.currencySymbol = CurrencySymbol(LangInfo(CRNCYSTR, "-$"));
+  locale.codeset = LangInfo(CODESET, "UTF-8");
   for (int month = 0; month < 12; ++month) {
     locale.shortMonthNames[month] = LangInfo(ABMON_1 + month, locale.shortMonthNames[month].c_str());
     locale.longMonthNames[month] = LangInfo(MON_1 + month, locale.longMonthNames[month].c_str());

@@ -37,6 +37,9 @@ class Locale {
   std::string amText = "AM";
   std::string pmText = "PM";
   std::string currencySymbol = "$";
+  // The encoding of the process's text (nl_langinfo(CODESET)): command-line text and
+  // messages to the terminal are in it.
+  std::string codeset = "UTF-8";
   std::array<std::string, 12> shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::array<std::string, 12> longMonthNames = {"January", "February", "March",     "April",   "May",      "June",
