@@ -1,5 +1,5 @@
 // JSON: an array of one object per written row (the title row too), members named by the
-// column titles; dates in ISO 8601, blobs in Base64.
+// column titles; values are strings, dates in ISO 8601, blobs in Base64, Null is null.
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -78,9 +78,15 @@ class JsonRowWriter {
       if (k > 0) line.Markup(",");
       line.Markup(" \"");
       AppendName(line, columns_[k]);
-      line.Markup("\": \"");
-      AppendValue(line, columns_[k], row);
-      line.Markup("\"");
+      line.Markup("\": ");
+      if (row > 0 && DataColumn(columns_[k]) && host_.IsNullCell(columns_[k], row)) {
+        // Null is JSON's null; an empty value stays an empty string.
+        line.Markup("null");
+      } else {
+        line.Markup("\"");
+        AppendValue(line, columns_[k], row);
+        line.Markup("\"");
+      }
     }
     line.Markup(" }");
     return line;

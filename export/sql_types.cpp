@@ -106,7 +106,15 @@ std::int32_t ColumnKindOf(const FieldDefinition& field) {
   // Raw bytes (a Double field's too) go to the column of bytes: a text column would pass
   // them through a code page, and a number column takes no bytes.
   if (IsRawBytesFieldType(field.FieldType)) return 17;
-  return ColumnKind(field.FieldType, SubtypePosition(field.SubType));
+  // A subtype names a kind within its own type code only: money of a Float, the blob kinds
+  // of a BLOB, auto-increment of an Integer. On another field it would give a column that
+  // its values do not fit (a string in a money column).
+  const std::int32_t kind = ColumnKind(field.FieldType, SubtypePosition(field.SubType));
+  const std::int32_t plain = ColumnKind(field.FieldType, 0);
+  if (kind == 5) return field.FieldType == field_type::Float ? kind : plain;
+  if (kind >= 8 && kind <= 12) return field.FieldType == field_type::Blob ? kind : plain;
+  if (kind == 15) return field.FieldType == field_type::Integer ? kind : plain;
+  return kind;
 }
 
 std::string SqlColumnType(const FieldDefinition& field, SqlDialect dialect) {

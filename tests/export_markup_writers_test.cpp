@@ -384,8 +384,8 @@ TEST_F(JsonExport, MembersDatesBlobsAndEscapes) {
       "  { \"RecNo\": \"1\", \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\", \"Born\": \"1999-12-31\", "
       "\"At\": \"2024-11-05T16:42:10.000Z\", \"T\": \"T18:00:00.000Z\", \"Notes\": \"aGk=\", \"Bin\": \"AP8=\", "
       "\"Last\": \"z\" },",
-      "  { \"RecNo\": \"2\", \"Name\": \"\", \"Amount\": \"\", \"Born\": \"\", \"At\": \"\", \"T\": \"\", \"Notes\": \"\", "
-      "\"Bin\": \"\", \"Last\": \"last\" }",
+      "  { \"RecNo\": \"2\", \"Name\": null, \"Amount\": null, \"Born\": null, \"At\": null, \"T\": null, \"Notes\": null, "
+      "\"Bin\": null, \"Last\": \"last\" }",
       "]"};
   EXPECT_EQ(Export(""), expected);
   const json parsed = ParseJsonFile(table_.PathOf("out.json"));
@@ -396,7 +396,7 @@ TEST_F(JsonExport, LastMemberAndLastObjectHaveNoComma) {
   table_.Host().includeRecordNumber = false;
   EXPECT_EQ(Export("1;2;"), (std::vector<std::string>{"[", "  { \"Name\": \"Name\", \"Amount\": \"Amount\" },",
                                                        "  { \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\" },",
-                                                       "  { \"Name\": \"\", \"Amount\": \"\" }", "]"}));
+                                                       "  { \"Name\": null, \"Amount\": null }", "]"}));
   table_.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 2; });
   const std::vector<std::string> filtered = Export("8;", "not last");
   EXPECT_EQ(filtered, (std::vector<std::string>{"[", "  { \"Last\": \"Last\" },", "  { \"Last\": \"z\" }", "]"}));
