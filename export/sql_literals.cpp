@@ -56,6 +56,10 @@ std::string DateLiteral(std::string_view text, const SqlColumnInfo& column, cons
   if (!read && style.dialect == SqlDialect::Oracle) read = DateTimeParts{};
   if (!read) return "NULL";
   const DateTimeParts parts = PartsForField(*read, column.typeCode);
+  // My SQL's dates hold the years 0 to 9999 only; another year would stop the whole load.
+  // The value goes in as NULL, and the script keeps it in a comment.
+  if (style.dialect == SqlDialect::MySql && parts.hasDate && (parts.date.year < 0 || parts.date.year > 9999))
+    return std::string(kSqlNull) + " /* " + SqlDateTimeText(parts) + " */";
   switch (style.dialect) {
     case SqlDialect::Oracle: return OracleDate(parts);
     case SqlDialect::PostgreSql: return PostgresDate(parts);

@@ -14,8 +14,9 @@ using DialectTypes = std::array<const char*, kDialects>;
 
 // Rows: kinds 1 to 17. Columns: SQL-92, Oracle, MS SQL, PostgreSQL, My SQL,
 // Interbase/Firebird, DB2, MS Access.
-// Money keeps the currency's four decimals and its 64-bit range (PostgreSQL's MONEY takes
-// only texts of the server's monetary locale and rounds to cents); My SQL's float is DOUBLE
+// A Currency field holds a double like a Float field, with as many decimals: PostgreSQL and
+// My SQL give it the float's column (PostgreSQL's MONEY takes only texts of the server's
+// monetary locale and rounds to cents, a four-decimal column would round); My SQL's float is DOUBLE
 // (DECIMAL(20) drops every fraction), its blobs LONGBLOB (LARGEBLOB is no type there) and
 // its memos LONGTEXT (TEXT holds 64 KB). BCD values are read as currency (four decimals);
 // a bare DECIMAL has no decimals outside PostgreSQL and SQL-92. My SQL's TIME and DATETIME
@@ -25,7 +26,7 @@ constexpr std::array<DialectTypes, 17> kTypes = {{
     {"DATE", "DATE", "DATETIME", "DATE", "DATE", "DATE", "DATE", "DATETIME"},
     {"SMALLINT", "INTEGER", "INTEGER", "SMALLINT", "INT", "SMALLINT", "SMALLINT", "INTEGER"},
     {"INTEGER", "INTEGER", "INTEGER", "INTEGER", "INT", "INTEGER", "INTEGER", "INTEGER"},
-    {"CURRENCY", "NUMBER", "MONEY", "NUMERIC(19,4)", "DECIMAL(19,4)", "NUMERIC(18,4)", "NUMERIC(18,4)", "MONEY"},
+    {"CURRENCY", "NUMBER", "MONEY", "DECIMAL", "DOUBLE", "NUMERIC(18,4)", "NUMERIC(18,4)", "MONEY"},
     {"NUMBER", "NUMBER", "DECIMAL(18, 8)", "DECIMAL", "DOUBLE", "NUMBER", "NUMBER", "NUMBER"},
     {"BOOLEAN", "CHAR(1)", "CHAR(1)", "BOOLEAN", "TINYINT(1)", "NUMERIC(1)", "NUMERIC(1)", "LOGICAL"},
     {"MEMO", "CLOB", "VARCHAR(MAX)", "TEXT", "LONGTEXT", "BLOB", "LONG VARCHAR", "MEMO"},

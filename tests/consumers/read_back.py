@@ -3,6 +3,7 @@
 with the table's expected values (<table>.expected.json of the shared fixtures).
 
     read_back.py EXPECTED.json [--csv F] [--json F] [--xml F] [--sqlite SCRIPT]
+                 [--postgresql SCRIPT] [--mariadb SCRIPT]
 
 The exports are written in UTF-8 with the record-number column, no header line, dates as
 "%Y-%m-%d" and times as "%H:%M:%S" (".zzz" after the seconds when there are
@@ -16,7 +17,9 @@ import csv
 import json
 import math
 import re
+import os
 import sqlite3
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 from decimal import Decimal
@@ -47,6 +50,16 @@ def days_from_civil(y, m, d):
     doy = (153 * (m + (-3 if m > 2 else 9)) + 2) // 5 + d - 1
     doe = yoe * 365 + yoe // 4 - yoe // 100 + doy
     return era * 146097 + doe - 719468 + 25569  # days since 1899-12-30
+
+
+def civil_year(day):
+    """The year of a day counted from 1899-12-30."""
+    year = 1900 + day // 366
+    while days_from_civil(year + 1, 1, 1) <= day:
+        year += 1
+    while days_from_civil(year, 1, 1) > day:
+        year -= 1
+    return year
 
 
 def expected_moment(value):
@@ -129,8 +142,13 @@ class Report:
 
 # ---- The consumers ----------------------------------------------------------------------
 
-def check_titles(report, fields, titles):
+def check_titles(report, fields, titles, fold_ascii_case=False):
     names = [f.name for f in fields]
+    if fold_ascii_case:  # PostgreSQL folds unquoted names to lower case and cuts them to 63 bytes
+        def fold(name):
+            name = "".join(c.lower() if c.isascii() else c for c in name)
+            return name.encode("utf-8")[:63].decode("utf-8", "ignore")
+        names, titles = [fold(n) for n in names], [fold(t) for t in titles]
     if titles != names:
         report.faults.append(f"{report.consumer}: titles {titles!r} are not the field names {names!r}")
 
@@ -278,6 +296,189 @@ def read_sqlite(script, fields, records, report):
             report.check(number, field, ok, value, expected, limit)
 
 
+# ---- PostgreSQL and MariaDB through their command-line clients ---------------------------
+
+NULL_MARK = "~NULL~"
+SERVER_TEXT_TYPES = {"text", "character varying", "character", "varchar", "char", "longtext", "mediumtext",
+                     "tinytext"}
+SERVER_BYTE_TYPES = {"bytea", "blob", "longblob", "mediumblob", "tinyblob", "varbinary", "binary"}
+
+
+def run(command, stdin=None):
+    result = subprocess.run(command, stdin=stdin, capture_output=True)
+    if result.returncode != 0:
+        raise RuntimeError(f"{command[0]} failed: " + (result.stdout + result.stderr).decode("utf-8", "replace")[-800:])
+    return result.stdout.decode("utf-8")
+
+
+class Postgres:
+    name = "postgresql"
+
+    def __init__(self):
+        self.uri = os.environ["TESSALY_PG_URI"]
+
+    def sql(self, statement):
+        return run(["psql", "-X", "-q", "-A", "-t", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-d", self.uri, "-c", statement])
+
+    def load(self, script):
+        run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", self.uri, "-f", script])
+
+    def columns(self, table):
+        out = self.sql("SELECT column_name, data_type FROM information_schema.columns "
+                       f"WHERE table_name = '{table}' ORDER BY ordinal_position")
+        return [line.split("\t") for line in out.splitlines()]
+
+    def expression(self, column, data_type):
+        c = '"' + column.replace('"', '""') + '"'
+        if data_type in SERVER_TEXT_TYPES:
+            e = f"upper(encode(convert_to({c}, 'UTF8'), 'hex'))"
+        elif data_type in SERVER_BYTE_TYPES:
+            e = f"upper(encode({c}, 'hex'))"
+        else:
+            e = f"{c}::text"
+        return f"coalesce({e}, '{NULL_MARK}')"
+
+    def add_load_order(self, table):
+        self.sql(f"ALTER TABLE {table} ADD COLUMN {LOAD_ORDER} BIGSERIAL")
+
+    def select(self, table, expressions):
+        return self.sql(f"SELECT {', '.join(expressions)} FROM {table} ORDER BY {LOAD_ORDER}")
+
+    def drop(self, table):
+        self.sql(f"DROP TABLE IF EXISTS {table}")
+
+
+class MariaDb:
+    name = "mariadb"
+
+    def client(self, *options):
+        env = os.environ
+        return ["mariadb", "--no-defaults", "-h", env["TESSALY_MYSQL_HOST"], "-P", env["TESSALY_MYSQL_PORT"],
+                "-u", env["TESSALY_MYSQL_USER"], "-p" + env["TESSALY_MYSQL_PASSWORD"], *options,
+                env["TESSALY_MYSQL_DATABASE"]]
+
+    def sql(self, statement):
+        return run(self.client("--default-character-set=utf8mb4", "-N", "-B", "-e", statement))
+
+    def load(self, script):
+        # The client's own default character set: the script says SET NAMES itself.
+        with open(script, "rb") as f:
+            run(self.client(), stdin=f)
+
+    def columns(self, table):
+        out = self.sql("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                       f"AND TABLE_NAME = '{table}' ORDER BY ORDINAL_POSITION")
+        return [line.split("\t") for line in out.splitlines()]
+
+    def expression(self, column, data_type):
+        c = "`" + column.replace("`", "``") + "`"
+        if data_type in SERVER_TEXT_TYPES:
+            e = f"HEX(CONVERT({c} USING utf8mb4))"
+        elif data_type in SERVER_BYTE_TYPES:
+            e = f"HEX({c})"
+        else:
+            e = f"CAST({c} AS CHAR)"
+        return f"IFNULL({e}, '{NULL_MARK}')"
+
+    def add_load_order(self, table):
+        self.sql(f"ALTER TABLE {table} ADD COLUMN {LOAD_ORDER} BIGINT NOT NULL AUTO_INCREMENT UNIQUE")
+
+    def select(self, table, expressions):
+        return self.sql(f"SELECT {', '.join(expressions)} FROM {table} ORDER BY {LOAD_ORDER}")
+
+    def drop(self, table):
+        self.sql(f"DROP TABLE IF EXISTS {table}")
+
+
+SERVER_DATE = re.compile(r"^(\d{4,})-(\d\d)-(\d\d)(?: (\d\d):(\d\d):(\d\d)(?:\.(\d+))?)?( BC)?$")
+SERVER_TIME = re.compile(r"^(\d\d):(\d\d):(\d\d)(?:\.(\d+))?$")
+
+
+def server_moment(text):
+    """(day, ms) of a date, time or time stamp as the servers print them ("0089-04-15 BC")."""
+    match = SERVER_TIME.match(text)
+    if match:
+        h, mi, sec, frac = match.groups()
+        return 0, ((int(h) * 60 + int(mi)) * 60 + int(sec)) * 1000 + int((frac or "0").ljust(3, "0")[:3])
+    match = SERVER_DATE.match(text)
+    if not match:
+        return None
+    y, mo, d, h, mi, sec, frac, bc = match.groups()
+    year = 1 - int(y) if bc else int(y)
+    clock = ((int(h) * 60 + int(mi)) * 60 + int(sec)) * 1000 + int((frac or "0").ljust(3, "0")[:3]) if h else 0
+    return days_from_civil(year, int(mo), int(d)), clock
+
+
+def server_value_matches(field, expected, text, server):
+    """(matches, limit) for one value as the server prints it (texts and bytes in hex)."""
+    if expected is None:
+        return text == NULL_MARK, None
+    t = field.type
+    if text == NULL_MARK and t not in (DATE, TIME, STAMP):
+        return False, None
+    if field.raw and not field.memo:
+        return bytes.fromhex(text) == field.expected_bytes(expected), None
+    if field.memo or t == STRING:
+        want = ansi_text(field.expected_bytes(expected))
+        got = bytes.fromhex(text).decode("utf-8")
+        if got == want:
+            return True, None
+        return False, "postgresql: no NUL character in text" if server == "postgresql" and got == want.replace("\0", "") else None
+    if t in INTEGERS:
+        return text == str(expected), None
+    if t == FLOAT:
+        return float(text) == float(expected), None
+    if t == BCD:
+        return Decimal(text) == Decimal(expected), None
+    if t == BOOLEAN:
+        return text in (("true", "1") if expected else ("false", "0")), None
+    if t in (DATE, TIME, STAMP):
+        if server_moment(text) == expected_moment(expected):
+            return True, None
+        year = civil_year(expected_moment(expected)[0])
+        outside = server == "mariadb" and text == NULL_MARK and not 0 <= year <= 9999
+        return False, "mariadb: dates outside the years 0 to 9999" if outside else None
+    return False, None
+
+
+LOAD_ORDER = "tessaly_load_order"
+
+
+def load_in_order(server, script, table):
+    """Loads the script with a column that numbers the rows as they are inserted: a server
+    may store a row in free space before rows inserted earlier."""
+    with open(script, "rb") as f:
+        sql = f.read()
+    first_line = sql[:sql.index(b"\r\n") + 2]
+    at = sql.find(b"\r\nINSERT INTO ")
+    head, inserts = (sql, b"") if at < 0 else (sql[:at + 2], first_line + sql[at + 2:])
+    for part, name in ((head, ".head.sql"), (inserts, ".rows.sql")):
+        with open(script + name, "wb") as f:
+            f.write(part)
+    server.load(script + ".head.sql")
+    server.add_load_order(table)
+    server.load(script + ".rows.sql")
+
+
+def read_server(server, script, fields, records, report):
+    with open(script, encoding="utf-8", newline="") as f:
+        table = re.search(r"CREATE TABLE (?:IF NOT EXISTS )?(\w+) \(", f.read()).group(1)
+    server.drop(table)
+    try:
+        load_in_order(server, script, table)
+        columns = [column for column in server.columns(table) if column[0] != LOAD_ORDER]
+        check_titles(report, fields, [name for name, _ in columns], server.name == "postgresql")
+        lines = server.select(table, [server.expression(name, kind) for name, kind in columns]).splitlines()
+    finally:
+        server.drop(table)
+    if len(lines) != len(records):
+        report.faults.append(f"{server.name}: {len(lines)} records, expected {len(records)}")
+    for number, (line, record) in enumerate(zip(lines, records), 1):
+        for field, text, expected in zip(fields, line.split("\t"), record["values"]):
+            ok, limit = server_value_matches(field, expected, text, server.name)
+            report.check(number, field, ok, text, expected, limit)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("expected")
@@ -285,13 +486,17 @@ def main():
     parser.add_argument("--json")
     parser.add_argument("--xml")
     parser.add_argument("--sqlite")
+    parser.add_argument("--postgresql", help="a PostgreSQL script, loaded into TESSALY_PG_URI")
+    parser.add_argument("--mariadb", help="a My SQL script, loaded into the TESSALY_MYSQL_* server")
     args = parser.parse_args()
     with open(args.expected, encoding="utf-8") as f:
         expected = json.load(f)
     fields = [Field(spec) for spec in expected["fields"]]
     records = [r for r in expected["records"] if r["state"] == "normal"]
     reports = []
-    for name, reader in (("csv", read_csv), ("json", read_json), ("xml", read_xml), ("sqlite", read_sqlite)):
+    readers = (("csv", read_csv), ("json", read_json), ("xml", read_xml), ("sqlite", read_sqlite),
+               ("postgresql", lambda *a: read_server(Postgres(), *a)), ("mariadb", lambda *a: read_server(MariaDb(), *a)))
+    for name, reader in readers:
         path = getattr(args, name)
         if path:
             report = Report(name)
@@ -300,12 +505,12 @@ def main():
             except Exception as error:  # a file the parser refuses is a fault like any other
                 report.faults.append(f"{name}: {type(error).__name__}: {error}")
             reports.append(report)
-    faults = [fault for report in reports for fault in report.faults]
     for report in reports:
         print(report.summary())
-    for fault in faults[:40]:
-        print(fault)
-    return 1 if faults else 0
+    for report in reports:
+        for fault in report.faults[:12]:
+            print(fault)
+    return 1 if any(report.faults for report in reports) else 0
 
 
 if __name__ == "__main__":
