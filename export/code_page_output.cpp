@@ -26,6 +26,18 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
+const std::array<CodePageChoice, 6>& CodePageChoices() {
+  static constexpr std::array<CodePageChoice, 6> kChoices = {{
+      {ExportCodePage::Utf8, "UTF-8 (default on Linux)"},
+      {ExportCodePage::Ansi, "ANSI (default in MS Windows)"},
+      {ExportCodePage::Oem, "ASCII (MS DOS)"},
+      {ExportCodePage::Ebcdic, "EBCDIC (IBM mainframe)"},
+      {ExportCodePage::Utf16LE, "UTF-16 (little endian)"},
+      {ExportCodePage::Utf8Bom, "UTF-8 with byte-order mark"},
+  }};
+  return kChoices;
+}
+
 std::string AnsiToUtf16LE(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() * 2);

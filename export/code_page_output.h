@@ -2,6 +2,7 @@
 // the markup formats declare, and a line writer that keeps a whole file in one encoding.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@ namespace tessaly {
 // Code page numbers of the ANSI (Windows-1252) and OEM (CP437) character sets.
 inline constexpr int kAnsiCodePageNumber = 1252;
 inline constexpr int kOemCodePageNumber = 437;
+
+// One item of the export dialog's "Code page:" list.
+struct CodePageChoice {
+  ExportCodePage codePage;
+  const char* caption;
+};
+
+// The "Code page:" list in its order: UTF-8 first, the default on Linux as ANSI is on
+// Windows; then ANSI, OEM, EBCDIC, UTF-16 and UTF-8 with a byte-order mark.
+const std::array<CodePageChoice, 6>& CodePageChoices();
 
 std::string AnsiToUtf16LE(std::string_view ansi);
 std::string AnsiToEbcdic(std::string_view ansi);

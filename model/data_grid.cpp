@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace tessaly {
 
@@ -58,9 +60,20 @@ std::string TimeStampFieldText(double value, const Locale& locale) {
 
 std::string ShortestFloatText(double value, char decimalSeparator) {
   if (!std::isfinite(value)) return data_grid_texts::kError;
+  // The shortest digits that read back as the value, in the notation printf's "%.15g"
+  // would choose for them: 100000 stays "100000", 1E20 and 1E-5 stay exponents.
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text - 1, value);
+  auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific);
   *written.ptr = '\0';
+  const char* exponent = std::strchr(text, 'e');
+  int digits = 0;
+  for (const char* p = text; p != exponent; ++p)
+    if (*p >= '0' && *p <= '9') ++digits;
+  const int power = std::atoi(exponent + 1);
+  if (power >= -4 && power < std::max(15, digits)) {
+    written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed);
+    *written.ptr = '\0';
+  }
   return LocaleFloatText(text, decimalSeparator);
 }
 

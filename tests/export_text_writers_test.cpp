@@ -1,6 +1,8 @@
 // Delimited and fixed-width text exports, the clipboard text, and the export code pages.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "export/code_page_output.h"
 #include "export/text_writers.h"
 #include "tests/export_writer_support.h"
@@ -237,6 +239,16 @@ TEST_F(CsvFiles, Utf16HasTwoBytesPerCharacterThroughout) {
     EXPECT_EQ(bytes[2 + 2 * i], ansi[i]) << i;
     EXPECT_EQ(bytes[3 + 2 * i], '\0') << i;
   }
+}
+
+TEST(CodePageList, Utf8ComesFirstAndEveryCodePageOnce) {
+  const auto& choices = CodePageChoices();
+  EXPECT_EQ(choices.front().codePage, ExportCodePage::Utf8);
+  EXPECT_STREQ(choices.front().caption, "UTF-8 (default on Linux)");
+  EXPECT_EQ(Settings{}.exportCodePage, ExportCodePage::Utf8);
+  std::set<ExportCodePage> pages;
+  for (const CodePageChoice& choice : choices) pages.insert(choice.codePage);
+  EXPECT_EQ(pages.size(), choices.size());
 }
 
 TEST(OemRepresentation, LookAlikeQuotesAreDoubledToo) {
