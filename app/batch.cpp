@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/field_list.h"
+#include "config/command_line_text.h"
 #include "model/field_name_options.h"
 #include "model/table_document.h"
 #include "app/table_info.h"
@@ -61,15 +62,18 @@ ExportHost::ProgressHandler ProgressLine(std::ostream* out, const std::string& n
 }
 
 // The export as the request describes it; nullopt after reporting why it cannot run.
-std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& document, std::ostream& err) {
+std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& document, const Locale& locale,
+                               std::ostream& err) {
   const StartupRequest& request = parsed.request;
   ExportJob job{request.outputFile, {}, request.filter, request.firstRow, request.lastRow};
   if (request.fieldList.empty()) return job;
   ConvertedFieldList fields = ConvertFieldList(request.fieldList, document.Structure(), document.Data());
   for (const std::string& name : fields.unknownNames)
-    err << "tessaly: warning: the table has no field \"" << name << "\"; it is left out.\n";
+    err << "tessaly: warning: the table has no field \"" << TableTextToLocale(name, locale.codeset)
+        << "\"; it is left out.\n";
   if (fields.colList.empty()) {
-    err << "tessaly: none of the fields \"" << request.fieldList << "\" is in the table; nothing was written.\n";
+    err << "tessaly: none of the fields \"" << TableTextToLocale(request.fieldList, locale.codeset)
+        << "\" is in the table; nothing was written.\n";
     return std::nullopt;
   }
   job.colList = fields.colList;
@@ -77,7 +81,7 @@ std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& d
 }
 
 // A filter that does not compile is reported before any file is created.
-bool FilterCompiles(const std::string& filter, std::ostream& err) {
+bool FilterCompiles(const std::string& filter, const Locale& locale, std::ostream& err) {
   if (filter.empty()) return true;
   try {
     ExpressionEvaluator parser;
@@ -85,18 +89,20 @@ bool FilterCompiles(const std::string& filter, std::ostream& err) {
     parser.Compile();
     return true;
   } catch (const std::exception& e) {
-    err << "tessaly: the filter \"" << filter << "\" cannot be used: " << e.what() << " Nothing was written.\n";
+    err << "tessaly: the filter \"" << TableTextToLocale(filter, locale.codeset) << "\" cannot be used: " << e.what()
+        << " Nothing was written.\n";
     return false;
   }
 }
 
-void SortRows(TableDocument& document, const std::string& sort, std::ostream& err) {
+void SortRows(TableDocument& document, const std::string& sort, const Locale& locale, std::ostream& err) {
   const std::int32_t field = SortFieldOf(sort, document.Structure());
   if (field > 0) {
     document.SortByField(field, 1);
     return;
   }
-  err << "tessaly: warning: the table has no field \"" << sort << "\" to sort by; the records keep their order.\n";
+  err << "tessaly: warning: the table has no field \"" << TableTextToLocale(sort, locale.codeset)
+      << "\" to sort by; the records keep their order.\n";
 }
 
 }  // namespace
@@ -133,10 +139,10 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
   PutFirstInRecent(settings.recent, request.tablePath);
   document.Data().SetTextOptions({parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF,
                                   settings.convertCRLFTo});
-  if (!request.sort.empty()) SortRows(document, request.sort, err);
+  if (!request.sort.empty()) SortRows(document, request.sort, locale, err);
 
-  const std::optional<ExportJob> job = JobOf(parsed, document, err);
-  if (!job || !FilterCompiles(job->rowExpression, err)) return 1;
+  const std::optional<ExportJob> job = JobOf(parsed, document, locale, err);
+  if (!job || !FilterCompiles(job->rowExpression, locale, err)) return 1;
   ExportHost host(document, settings, locale);
   host.SetRowTest(MakeTableRowTest(document, locale));
   host.includeRecordNumber = parsed.switches.includeRecordNumber;

@@ -9,6 +9,7 @@
 
 #include "app/batch.h"
 #include "config/command_line.h"
+#include "config/command_line_text.h"
 #include "model/locale.h"
 #include "config/startup_settings.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path programDir = ProgramDir(argv[0]);
   tessaly::StartupSettings startup = tessaly::LoadStartupSettings(programDir);
   tessaly::Settings& settings = startup.settings;
-  const tessaly::ParsedCommandLine parsed =
+  tessaly::ParsedCommandLine parsed =
       tessaly::ParseCommandLine(args, currentDir, programDir, tessaly::SwitchesFromSettings(settings));
 
   if (parsed.showHelp) {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const tessaly::Locale locale = tessaly::Locale::FromProcess();
+  tessaly::ConvertCommandLineTexts(parsed, locale.codeset);
   if (parsed.showInfo) return tessaly::RunTableInfo(parsed, locale, std::cout, std::cerr);
   tessaly::ApplySwitches(parsed.switches, settings);
   if (parsed.request.batch) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "config/export_choices.h"
 #include "config/export_settings_file.h"
 
 namespace tessaly {
@@ -76,7 +77,9 @@ bool IsSlashSwitch(std::string_view param) { return FindSlashSwitch(param) != nu
 
 bool IsMode(std::string_view param, std::string_view mode) { return AsciiUpper(param) == mode; }
 
-enum class LongOptionRole { Switch, Export, Output, Settings, Help, Version, Info, Filter, Fields, Sort, Source };
+enum class LongOptionRole {
+  Switch, Export, Output, Settings, Help, Version, Info, Filter, Fields, Sort, Source, Encoding, SqlDialect
+};
 
 // A GNU long option. Those with role Switch are rewritten to their slash spelling (plus the
 // value), so both spellings run through the same code.
@@ -108,6 +111,8 @@ constexpr LongOption kLongOptions[] = {
     {"fields", true, LongOptionRole::Fields, ""},
     {"sort", true, LongOptionRole::Sort, ""},
     {"source", true, LongOptionRole::Source, ""},
+    {"encoding", true, LongOptionRole::Encoding, ""},
+    {"sql-dialect", true, LongOptionRole::SqlDialect, ""},
 };
 
 const LongOption* FindLongOption(std::string_view name) {
@@ -132,6 +137,8 @@ struct LongOptionScan {
   std::optional<std::string> fields;
   std::optional<std::string> sort;
   std::optional<std::string> source;
+  std::optional<std::string> encoding;
+  std::optional<std::string> sqlDialect;
   std::string error;
 
   bool NamesMode() const { return exportFormat || outputFile || settingsFile; }
@@ -152,6 +159,8 @@ void TakeLongOption(const LongOption& option, std::string value, LongOptionScan&
     case LongOptionRole::Fields: scan.fields = std::move(value); break;
     case LongOptionRole::Sort: scan.sort = std::move(value); break;
     case LongOptionRole::Source: scan.source = std::move(value); break;
+    case LongOptionRole::Encoding: scan.encoding = std::move(value); break;
+    case LongOptionRole::SqlDialect: scan.sqlDialect = std::move(value); break;
   }
 }
 
@@ -243,12 +252,14 @@ void ReadExportMode(const std::vector<std::string>& params, const std::filesyste
 // The table path and the /F or /E mode. Throws CommandLineError for an unreadable
 // export-settings file.
 void ReadLayout(const std::vector<std::string>& params, const std::filesystem::path& currentDir,
-                const std::filesystem::path& programDir, ParsedCommandLine& result) {
+                const std::filesystem::path& programDir, bool settingsOption, ParsedCommandLine& result) {
   if (!params.empty() && !params[0].empty() && !IsSlashSwitch(params[0])) {
     result.request.tablePath = AbsolutePath(params[0], currentDir);
   }
-  // The settings-file form stands alone: with anything after the file it is not read.
-  if (params.size() == 3 && IsMode(params[1], "/F")) {
+  // The "/F" form stands alone: with anything after the file it is not read. --settings
+  // takes switches beside it (--no-ini above all, or every run rewrites the settings).
+  const bool settingsForm = settingsOption ? params.size() >= 3 : params.size() == 3;
+  if (settingsForm && IsMode(params[1], "/F")) {
     const ExportSettings settings = ReadExportSettingsFile(AbsolutePath(params[2], currentDir));
     ApplyExportSettings(settings, currentDir, programDir, result.request, result.switches);
     result.request.batch = true;
@@ -286,6 +297,19 @@ std::string ApplyRequestOptions(const LongOptionScan& scan, StartupRequest& requ
   return {};
 }
 
+// --encoding and --sql-dialect override an export-settings file and the settings file.
+std::string ApplyEncodingAndDialect(const LongOptionScan& scan, StartupSwitches& switches) {
+  if (scan.encoding) {
+    switches.exportCodePage = ExportCodePageNamed(*scan.encoding);
+    if (!switches.exportCodePage) return "--encoding takes " + ExportCodePageNames() + ", not \"" + *scan.encoding + "\".";
+  }
+  if (scan.sqlDialect) {
+    switches.sqlDialect = SqlDialectNamed(*scan.sqlDialect);
+    if (!switches.sqlDialect) return "--sql-dialect takes " + SqlDialectNames() + ", not \"" + *scan.sqlDialect + "\".";
+  }
+  return {};
+}
+
 // A batch run needs a table, and must not write its output over it.
 std::string CheckBatch(const StartupRequest& request) {
   if (!request.batch) return {};
@@ -315,13 +339,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
     return result;
   }
   try {
-    ReadLayout(params, currentDir, programDir, result);
+    ReadLayout(params, currentDir, programDir, scan.settingsFile.has_value(), result);
   } catch (const CommandLineError& e) {
     result.error = e.what();
     return result;
   }
   ApplySlashSwitches(params, programDir, result);
   result.error = ApplyRequestOptions(scan, result.request);
+  if (result.error.empty()) result.error = ApplyEncodingAndDialect(scan, result.switches);
   if (result.error.empty()) result.error = CheckBatch(result.request);
   if (result.error.empty() && result.showInfo && result.request.tablePath.empty())
     result.error = "No table file given for --info.";
@@ -333,6 +358,7 @@ std::string CommandLineUsage(std::string_view programName) {
   return "Usage: " + name + " [TABLE] [OPTIONS]\n"
          "       " + name + " TABLE /E FORMAT [OUTPUT] [OPTIONS]\n"
          "       " + name + " TABLE /F SETTINGS-FILE\n"
+         "       " + name + " TABLE --settings=SETTINGS-FILE [OPTIONS]\n"
          "\n"
          "Opens a DBISAM table (.dat) in the viewer, or exports it without a window.\n"
          "\n"
@@ -348,6 +374,12 @@ std::string CommandLineUsage(std::string_view programName) {
          "  --fields=NAME;NAME...                 export only these fields\n"
          "  --sort=FIELD                          export the records ordered by FIELD\n"
          "  --source=data|structure|general       the grid to export (default: data)\n"
+         "  --encoding=NAME                       code page of the exported text: utf-8\n"
+         "                                        (default), utf-8-bom, ansi (Windows-1252),\n"
+         "                                        oem (CP437), ebcdic or utf-16\n"
+         "  --sql-dialect=NAME                    SQL of the sql and msql formats: sql92,\n"
+         "                                        oracle, mssql, postgresql, mysql, firebird,\n"
+         "                                        db2 or access\n"
          "\n"
          "Switches:\n"
          "  /T, --no-header                       no header line in the exported file\n"

@@ -1,6 +1,7 @@
 #include "config/export_settings_file.h"
 
 #include "base/ascii_text.h"
+#include "config/export_choices.h"
 
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,28 @@ void ApplyOptionalSettings(const ExportSettings& settings, const std::filesystem
   if (AsciiUpper(settings.Value("CodePage")) == "OEM") switches.codePage = DisplayCodePage::Oem;
 }
 
+// The export code page and the SQL dialect. "SQLFormat" holds the dialect's number as the
+// settings file does; "SQL-Dialect" names it and wins. A value that names nothing is an
+// error: an export in another encoding or dialect than asked for would pass unnoticed.
+void ApplyEncodingAndDialect(const ExportSettings& settings, StartupSwitches& switches) {
+  if (auto encoding = settings.Find("Encoding"); encoding && !encoding->empty()) {
+    switches.exportCodePage = ExportCodePageNamed(*encoding);
+    if (!switches.exportCodePage)
+      throw CommandLineError("Encoding takes " + ExportCodePageNames() + ", not \"" + *encoding + "\".");
+  }
+  if (auto format = settings.Find("SQLFormat"); format && !format->empty()) {
+    const int number = ParseRowNumber(*format);
+    if (number < 0 || number > static_cast<int>(SqlDialect::MsAccess))
+      throw CommandLineError("SQLFormat takes a number from 0 to 7, not \"" + *format + "\".");
+    switches.sqlDialect = static_cast<SqlDialect>(number);
+  }
+  if (auto dialect = settings.Find("SQL-Dialect"); dialect && !dialect->empty()) {
+    switches.sqlDialect = SqlDialectNamed(*dialect);
+    if (!switches.sqlDialect)
+      throw CommandLineError("SQL-Dialect takes " + SqlDialectNames() + ", not \"" + *dialect + "\".");
+  }
+}
+
 }  // namespace
 
 ExportSettings ExportSettings::Parse(std::string_view bytes) {
@@ -124,6 +147,7 @@ void ApplyExportSettings(const ExportSettings& settings, const std::filesystem::
   ApplyFlags(settings, switches);
   ApplyCredentials(settings, switches);
   ApplyOptionalSettings(settings, programDir, switches);
+  ApplyEncodingAndDialect(settings, switches);
 }
 
 }  // namespace tessaly

@@ -34,7 +34,8 @@ ExportSettings ReadExportSettingsFile(const std::filesystem::path& file);
 
 // Applies every key of the file to the request and the switches. The request's table path
 // must already be set: the output file defaults to it. Relative file names are taken from
-// currentDir, language files from programDir.
+// currentDir, language files from programDir. Throws CommandLineError for an "Encoding",
+// "SQL-Dialect" or "SQLFormat" value that names none.
 void ApplyExportSettings(const ExportSettings& settings, const std::filesystem::path& currentDir,
                          const std::filesystem::path& programDir, StartupRequest& request,
                          StartupSwitches& switches);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "model/settings.h"
 
 namespace tessaly {
 
@@ -52,6 +53,8 @@ struct StartupSwitches {
   bool breakExportOnException = false;
   bool addDbSchemaToSqlExport = false;
   std::optional<std::string> dbSchema;  // the settings default is "[dbo]"
+  std::optional<ExportCodePage> exportCodePage;  // --encoding, key "Encoding"
+  std::optional<SqlDialect> sqlDialect;          // --sql-dialect, keys "SQL-Dialect", "SQLFormat"
 
   bool operator==(const StartupSwitches&) const = default;
 };

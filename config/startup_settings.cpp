@@ -56,6 +56,8 @@ void ApplySwitches(const StartupSwitches& switches, Settings& settings) {
   settings.addDBSchemaToSQLExport = switches.addDbSchemaToSqlExport;
   if (switches.dbSchema) settings.dbSchemaToSQLExport = *switches.dbSchema;
   if (!switches.languageFile.empty()) settings.langFile = switches.languageFile;
+  if (switches.exportCodePage) settings.exportCodePage = *switches.exportCodePage;
+  if (switches.sqlDialect) settings.sqlFormat = *switches.sqlDialect;
 }
 
 }  // namespace tessaly

@@ -8,12 +8,6 @@ namespace tessaly {
 
 namespace {
 
-// Windows-1252 bytes 80 to 9F.
-constexpr std::array<char16_t, 32> kAnsiHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // EBCDIC codes of the bytes 20 to 7F; 00 to 1F stay, 80 to FF all become 4B.
 constexpr std::array<unsigned char, 96> kEbcdic = {
     0x40, 0x5A, 0x7F, 0x7B, 0x5B, 0x6C, 0x50, 0x7D, 0x4D, 0x5D, 0x5C, 0x4E, 0x6B, 0x60, 0x4B, 0x61,  // 20
@@ -30,32 +24,18 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
-char32_t AnsiCodePoint(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kAnsiHighControls[byte - 0x80];
-  return byte;
-}
-
-std::string AnsiToUtf8Text(std::string_view ansi) {
-  if (IsAscii(ansi)) return std::string(ansi);
-  std::string out;
-  out.reserve(ansi.size() * 2);
-  for (const char c : ansi) AppendUtf8(out, AnsiCodePoint(static_cast<unsigned char>(c)));
-  return out;
+const std::array<CodePageChoice, 6>& CodePageChoices() {
+  static constexpr std::array<CodePageChoice, 6> kChoices = {{
+      {ExportCodePage::Utf8, "UTF-8 (default on Linux)"},
+      {ExportCodePage::Ansi, "ANSI (default in MS Windows)"},
+      {ExportCodePage::Oem, "ASCII (MS DOS)"},
+      {ExportCodePage::Ebcdic, "EBCDIC (IBM mainframe)"},
+      {ExportCodePage::Utf16LE, "UTF-16 (little endian)"},
+      {ExportCodePage::Utf8Bom, "UTF-8 with byte-order mark"},
+  }};
+  return kChoices;
 }
 
 std::string AnsiToUtf16LE(std::string_view ansi) {
@@ -84,7 +64,8 @@ std::string ConvertToCodePage(std::string_view ansi, ExportCodePage codePage) {
     case ExportCodePage::Ansi: return std::string(ansi);
     case ExportCodePage::Oem: return IsAscii(ansi) ? std::string(ansi) : ConvertCharset(ansi, kAnsiCharset, kOemCharset);
     case ExportCodePage::Ebcdic: return AnsiToEbcdic(ansi);
-    case ExportCodePage::Utf8: return AnsiToUtf8Text(ansi);
+    case ExportCodePage::Utf8:
+    case ExportCodePage::Utf8Bom: return AnsiToUtf8(ansi);
     case ExportCodePage::Utf16LE: return AnsiToUtf16LE(ansi);
   }
   return std::string(ansi);
@@ -96,7 +77,7 @@ std::string RepresentableText(std::string_view ansi, ExportCodePage codePage) {
 }
 
 std::string ByteOrderMark(ExportCodePage codePage) {
-  if (codePage == ExportCodePage::Utf8) return "\xEF\xBB\xBF";
+  if (codePage == ExportCodePage::Utf8Bom) return "\xEF\xBB\xBF";
   if (codePage == ExportCodePage::Utf16LE) return "\xFF\xFE";
   return {};
 }
@@ -111,7 +92,8 @@ std::string HtmlCharset(ExportCodePage codePage) { return "charset=" + XmlEncodi
 std::string XmlEncodingName(ExportCodePage codePage) {
   switch (codePage) {
     case ExportCodePage::Oem: return "cp" + std::to_string(kOemCodePageNumber);
-    case ExportCodePage::Utf8: return "UTF-8";
+    case ExportCodePage::Utf8:
+    case ExportCodePage::Utf8Bom: return "UTF-8";
     case ExportCodePage::Utf16LE: return "UTF-16";
     case ExportCodePage::Ansi:
     case ExportCodePage::Ebcdic: break;
@@ -120,7 +102,7 @@ std::string XmlEncodingName(ExportCodePage codePage) {
 }
 
 ExportLine& ExportLine::Markup(std::string_view ansi) {
-  if (codePage_ == ExportCodePage::Utf8 || codePage_ == ExportCodePage::Utf16LE)
+  if (codePage_ == ExportCodePage::Utf8 || codePage_ == ExportCodePage::Utf8Bom || codePage_ == ExportCodePage::Utf16LE)
     bytes_ += ConvertToCodePage(ansi, codePage_);
   else
     bytes_ += ansi;
@@ -137,8 +119,9 @@ ExportLine& ExportLine::Raw(std::string_view bytes) {
   return *this;
 }
 
-ExportTextFile::ExportTextFile(const std::string& path, ExportCodePage codePage) : codePage_(codePage), stream_(path) {
-  WriteBOM(stream_, codePage_);
+ExportTextFile::ExportTextFile(const std::string& path, ExportCodePage codePage, Mark mark)
+    : codePage_(codePage), stream_(path) {
+  if (mark == Mark::CodePages) WriteBOM(stream_, codePage_);
 }
 
 void ExportTextFile::WriteLine(const ExportLine& line) {

@@ -2,9 +2,12 @@
 // the markup formats declare, and a line writer that keeps a whole file in one encoding.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "model/code_page.h"
 #include "model/settings.h"
 #include "export/buffered_file_writer.h"
 
@@ -14,10 +17,16 @@ namespace tessaly {
 inline constexpr int kAnsiCodePageNumber = 1252;
 inline constexpr int kOemCodePageNumber = 437;
 
-// Unicode code point of a Windows-1252 byte; the five unassigned bytes keep their value,
-// as Windows maps them.
-char32_t AnsiCodePoint(unsigned char byte);
-std::string AnsiToUtf8Text(std::string_view ansi);
+// One item of the export dialog's "Code page:" list.
+struct CodePageChoice {
+  ExportCodePage codePage;
+  const char* caption;
+};
+
+// The "Code page:" list in its order: UTF-8 first, the default on Linux as ANSI is on
+// Windows; then ANSI, OEM, EBCDIC, UTF-16 and UTF-8 with a byte-order mark.
+const std::array<CodePageChoice, 6>& CodePageChoices();
+
 std::string AnsiToUtf16LE(std::string_view ansi);
 std::string AnsiToEbcdic(std::string_view ansi);
 
@@ -27,7 +36,8 @@ std::string ConvertToCodePage(std::string_view ansi, ExportCodePage codePage);
 // characters and writes look-alikes ("„" becomes '"'), which escaping must see first.
 std::string RepresentableText(std::string_view ansi, ExportCodePage codePage);
 
-// EF BB BF for UTF-8, FF FE for UTF-16, nothing for the 8-bit code pages.
+// EF BB BF for UTF-8 with byte-order mark, FF FE for UTF-16, nothing for plain UTF-8 and
+// the 8-bit code pages.
 std::string ByteOrderMark(ExportCodePage codePage);
 void WriteBOM(BufferedFileWriter& stream, ExportCodePage codePage);
 
@@ -59,10 +69,12 @@ class ExportLine {
 };
 
 // The output file of a text export: created (replacing an existing file) with the code
-// page's byte-order mark; every line ends with CR LF in the file's encoding.
+// page's byte-order mark unless the format takes none; every line ends with CR LF in the
+// file's encoding.
 class ExportTextFile {
  public:
-  ExportTextFile(const std::string& path, ExportCodePage codePage);
+  enum class Mark : std::uint8_t { CodePages, None };
+  ExportTextFile(const std::string& path, ExportCodePage codePage, Mark mark = Mark::CodePages);
 
   ExportCodePage CodePage() const { return codePage_; }
   ExportLine Line() const { return ExportLine(codePage_); }

@@ -17,8 +17,32 @@ std::string DoubledQualifiers(const std::string& value, char qualifier) {
   return out;
 }
 
-// A data row's number is written bare unless it holds the delimiter; titles and texts are
-// qualified.
+// A number as the cell text writes it: a sign, digits, the locale's decimal separator and
+// an exponent. Nothing else of a numeric column (raw bytes, "#error#") may go bare, or a
+// line feed or delimiter inside it would split the record.
+bool IsNumberText(const std::string& text, char decimalSeparator) {
+  std::size_t at = 0;
+  auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  if (!digits()) return false;
+  if (at < text.size() && text[at] == decimalSeparator) {
+    ++at;
+    if (!digits()) return false;
+  }
+  if (at < text.size() && text[at] == 'E') {
+    ++at;
+    if (at < text.size() && text[at] == '-') ++at;
+    if (!digits()) return false;
+  }
+  return at == text.size();
+}
+
+// A data row's number is written bare unless it holds the delimiter; titles, texts and
+// whatever else is no number are qualified.
 void AppendValue(ExportLine& line, const ExportHost& host, const GridModel& grid, std::int32_t column, std::int32_t row,
                  std::string value) {
   if (value.empty()) return;
@@ -28,9 +52,10 @@ void AppendValue(ExportLine& line, const ExportHost& host, const GridModel& grid
     line.Value(value);
     return;
   }
-  value = DoubledQualifiers(value, qualifier);
   const bool bareNumber = row > 0 && grid.Kind() == GridKind::Data && host.IsNumericColumn(column) &&
+                          IsNumberText(value, host.RegionalSettings().decimalSeparator) &&
                           (delimiter == 0 || value.find(delimiter) == std::string::npos);
+  value = DoubledQualifiers(value, qualifier);
   if (bareNumber) {
     line.Value(value);
     return;

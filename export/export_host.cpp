@@ -74,6 +74,7 @@ bool ExportHost::IsNumericColumn(std::int32_t column) const { return table_.Data
 bool ExportHost::IsBlobColumn(std::int32_t column) const { return table_.Data().IsBlobColumn(column); }
 bool ExportHost::IsDateColumn(std::int32_t column) const { return table_.Data().IsDateColumn(column); }
 bool ExportHost::IsBooleanColumn(std::int32_t column) const { return table_.Data().IsBooleanColumn(column); }
+bool ExportHost::IsNullCell(std::int32_t column, std::int32_t row) const { return table_.Data().IsNullCell(column, row); }
 
 bool ExportHost::RowMatches(std::int32_t row, const std::string& expression) const {
   if (row == 0 || expression.empty()) return true;

@@ -54,6 +54,8 @@ class ExportHost {
   bool IsBlobColumn(std::int32_t column) const;     // type code 3
   bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11
   bool IsBooleanColumn(std::int32_t column) const;  // type code 4
+  // The data grid's cell holds no value (Null), as opposed to an empty one.
+  bool IsNullCell(std::int32_t column, std::int32_t row) const;
 
   // RowMatches: true for row 0 and an empty expression; otherwise the row test decides.
   // Throws when no row test is installed (a condition must never be ignored).

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "reader/table_format.h"
+
 namespace tessaly {
 
 namespace {
@@ -15,6 +17,7 @@ struct Fields {
   int hour12 = -1;
   int minute = 0;
   int second = 0;
+  int millisecond = 0;
   int pm = -1;  // -1 no %p, 0 AM, 1 PM
 };
 
@@ -51,6 +54,17 @@ bool MatchesWord(std::string_view text, std::size_t at, const std::string& word)
   return true;
 }
 
+// The ".zzz" the cell text puts after the seconds when the milliseconds are not zero.
+bool ReadMilliseconds(std::string_view text, std::size_t& at, int& millisecond) {
+  if (at + 1 >= text.size() || text[at] != '.' || !std::isdigit(static_cast<unsigned char>(text[at + 1]))) return true;
+  ++at;
+  long value = 0;
+  const std::size_t start = at;
+  if (!ReadNumber(text, at, 3, false, value) || at - start != 3) return false;
+  millisecond = static_cast<int>(value);
+  return true;
+}
+
 // Matches the whole pattern at `at`; numeric fields read up to their printed width.
 bool Match(std::string_view text, std::size_t& at, const std::string& pattern, const Locale& locale, Fields& f) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -67,7 +81,11 @@ bool Match(std::string_view text, std::size_t& at, const std::string& pattern, c
       case 'H': case 'k': if (!ReadNumber(text, at, 2, false, v)) return false; f.hour = static_cast<int>(v); break;
       case 'I': case 'l': if (!ReadNumber(text, at, 2, false, v)) return false; f.hour12 = static_cast<int>(v); break;
       case 'M': if (!ReadNumber(text, at, 2, false, v)) return false; f.minute = static_cast<int>(v); break;
-      case 'S': if (!ReadNumber(text, at, 2, false, v)) return false; f.second = static_cast<int>(v); break;
+      case 'S':
+        if (!ReadNumber(text, at, 2, false, v)) return false;
+        f.second = static_cast<int>(v);
+        if (!ReadMilliseconds(text, at, f.millisecond)) return false;
+        break;
       case 'p':
         if (MatchesWord(text, at, locale.amText)) { f.pm = 0; at += locale.amText.size(); }
         else if (MatchesWord(text, at, locale.pmText)) { f.pm = 1; at += locale.pmText.size(); }
@@ -106,7 +124,7 @@ std::optional<DateTimeParts> Checked(const Fields& f, bool hasDate, bool hasTime
     hour += 12;
   }
   if (hour < 0 || hour > 23 || f.minute > 59 || f.second > 59) return std::nullopt;
-  parts.time = {hour, f.minute, f.second, 0};
+  parts.time = {hour, f.minute, f.second, f.millisecond};
   return parts;
 }
 
@@ -132,16 +150,30 @@ std::string IsoTimeText(const ClockTime& time) {
   return ZeroPadded(time.hour, 2) + ':' + ZeroPadded(time.minute, 2) + ':' + ZeroPadded(time.second, 2);
 }
 
+std::string IsoTimeWithMilliseconds(const ClockTime& time) {
+  std::string text = IsoTimeText(time);
+  if (time.millisecond != 0) text += '.' + ZeroPadded(time.millisecond, 3);
+  return text;
+}
+
+DateTimeParts PartsForField(DateTimeParts parts, int typeCode) {
+  if (typeCode == field_type::Time) {
+    if (!parts.hasTime) parts.time = {};
+    parts.hasDate = false;
+    parts.hasTime = true;
+  } else {
+    parts.hasDate = true;
+    if (typeCode == field_type::Date) parts.hasTime = false;
+  }
+  return parts;
+}
+
 std::string IsoDateTime(const DateTimeParts& parts) {
   const ClockTime& t = parts.time;
-  const CalendarDate& d = parts.date;
-  const bool timeOfDay = t.hour != 0 || t.minute != 0 || t.second != 0 || t.millisecond != 0;
-  const bool dayZero = d.year == 1899 && d.month == 12 && d.day == 30;
-  const std::string date = IsoDateText(d);
   const std::string clock = 'T' + IsoTimeText(t) + '.' + ZeroPadded(t.millisecond, 3) + 'Z';
-  if (!timeOfDay) return date;
-  if (dayZero) return clock;
-  return date + clock;
+  if (!parts.hasTime) return IsoDateText(parts.date);
+  if (!parts.hasDate) return clock;
+  return IsoDateText(parts.date) + clock;
 }
 
 }  // namespace tessaly

@@ -17,16 +17,23 @@ struct DateTimeParts {
   ClockTime time;
 };
 
-// The text as the cell text function writes dates: short date, long time, or both
-// separated by one space. Nothing when it does not match or names no real day or time.
+// The text as the cell text function writes dates: short date, long time (with ".zzz"
+// after the seconds when there are milliseconds), or both separated by one space. Nothing when it does not match or names no real day or time.
 std::optional<DateTimeParts> ReadDateTimeText(std::string_view text, const Locale& locale);
 
 // "2000-02-29" (another separator for other dialects' forms) and "13:02:03".
 std::string IsoDateText(const CalendarDate& date, char separator = '-');
 std::string IsoTimeText(const ClockTime& time);
+// "13:02:03", or "13:02:03.045" when the milliseconds are not zero.
+std::string IsoTimeWithMilliseconds(const ClockTime& time);
 
-// "%.4d-%.2d-%.2d" without a time of day, "T%.2d:%.2d:%.2d.%.3dZ" without a date (day 0),
-// otherwise both joined.
+// The parts a value of a field of the type code holds: a Time field its time (midnight
+// included, whose text has no date), a Date field its date, a Time Stamp its date and,
+// unless it is midnight, its time. So no value is written partial or as another kind.
+DateTimeParts PartsForField(DateTimeParts parts, int typeCode);
+
+// "%.4d-%.2d-%.2d" for a date, "T%.2d:%.2d:%.2d.%.3dZ" for a time, both joined for a
+// date and time.
 std::string IsoDateTime(const DateTimeParts& parts);
 
 }  // namespace tessaly

@@ -1,5 +1,5 @@
 // JSON: an array of one object per written row (the title row too), members named by the
-// column titles; dates in ISO 8601, blobs in Base64.
+// column titles; values are strings, dates in ISO 8601, blobs in Base64, Null is null.
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -17,42 +17,45 @@ namespace {
 
 constexpr const char* kRecordNumberName = "RecNo";
 
-std::string Replaced(const std::string& text, char from, const char* to) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == from) out += to;
-    else out += c;
-  }
-  return out;
-}
-
 std::string UnicodeEscape(char32_t cp) {
   char text[8];
   std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(cp));
   return text;
 }
 
-// JSON strings hold no control characters, and a JSON text is Unicode: under the 8-bit
-// ANSI and OEM code pages every other character is written as a \u escape, so the file
-// parses whatever the table holds.
+// A JSON string's content with JSON's own escapes: quote and backslash escaped, control
+// characters as \u escapes, and under the 8-bit ANSI and OEM code pages every other
+// character too, so the file is plain ASCII and parses whatever the table holds.
 void AppendJsonText(ExportLine& line, const std::string& ansi, ExportCodePage codePage) {
   const bool asciiOnly = codePage == ExportCodePage::Ansi || codePage == ExportCodePage::Oem;
   std::string out;
   out.reserve(ansi.size());
   for (const char c : ansi) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || (asciiOnly && byte >= 0x80)) out += UnicodeEscape(AnsiCodePoint(byte));
-    else out += c;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || (asciiOnly && byte >= 0x80)) {
+      out += UnicodeEscape(AnsiCodePoint(byte));
+    } else {
+      out += c;
+    }
   }
   line.Value(out);
 }
 
-// Backslashes doubled, then the markup entities. Quotes become "&quot;" there, so they get
-// no backslash of their own: "\&quot;" is no JSON escape.
-std::string EscapedValue(const std::string& text) { return EscapeMarkup(Replaced(text, '\\', "\\\\")); }
-
-std::string EscapedName(const std::string& text) { return Replaced(Replaced(text, '\\', "\\\\"), '"', "\\\""); }
+// The member name of the record number: "RecNo", or "RecNo_2", "RecNo_3" ... when a column
+// title is already that name, since a parser keeps only one of two equal names.
+std::string RecordNumberName(const ExportHost& host, const GridModel& grid, const std::vector<std::int32_t>& columns) {
+  auto taken = [&](const std::string& name) {
+    for (const std::int32_t column : columns)
+      if (!IsRecordNumberColumn(grid, column) && host.ExportText(grid, column, 0) == name) return true;
+    return false;
+  };
+  std::string name = kRecordNumberName;
+  for (int suffix = 2; taken(name); ++suffix) name = std::string(kRecordNumberName) + "_" + std::to_string(suffix);
+  return name;
+}
 
 bool IsMemoColumn(const ExportHost& host, std::int32_t column) {
   const FieldDefinition* def = host.FieldOfColumn(column);
@@ -62,7 +65,11 @@ bool IsMemoColumn(const ExportHost& host, std::int32_t column) {
 class JsonRowWriter {
  public:
   JsonRowWriter(const ExportHost& host, const GridModel& grid, std::vector<std::int32_t> columns)
-      : host_(host), grid_(grid), columns_(std::move(columns)), codePage_(host.CodePage()) {}
+      : host_(host),
+        grid_(grid),
+        columns_(std::move(columns)),
+        codePage_(host.CodePage()),
+        recordNumberName_(RecordNumberName(host, grid, columns_)) {}
 
   ExportLine Row(std::int32_t row) const {
     ExportLine line(codePage_);
@@ -71,9 +78,15 @@ class JsonRowWriter {
       if (k > 0) line.Markup(",");
       line.Markup(" \"");
       AppendName(line, columns_[k]);
-      line.Markup("\": \"");
-      AppendValue(line, columns_[k], row);
-      line.Markup("\"");
+      line.Markup("\": ");
+      if (row > 0 && DataColumn(columns_[k]) && host_.IsNullCell(columns_[k], row)) {
+        // Null is JSON's null; an empty value stays an empty string.
+        line.Markup("null");
+      } else {
+        line.Markup("\"");
+        AppendValue(line, columns_[k], row);
+        line.Markup("\"");
+      }
     }
     line.Markup(" }");
     return line;
@@ -85,10 +98,10 @@ class JsonRowWriter {
 
   void AppendName(ExportLine& line, std::int32_t column) const {
     if (IsRecordNumberColumn(grid_, column)) {
-      line.Markup(kRecordNumberName);
+      line.Markup(recordNumberName_);
       return;
     }
-    AppendJsonText(line, EscapedName(RepresentableText(host_.ExportText(grid_, column, 0), codePage_)), codePage_);
+    AppendJsonText(line, RepresentableText(host_.ExportText(grid_, column, 0), codePage_), codePage_);
   }
 
   void AppendValue(ExportLine& line, std::int32_t column, std::int32_t row) const {
@@ -99,12 +112,11 @@ class JsonRowWriter {
     const std::string text = host_.ExportText(grid_, column, row);
     if (row > 0 && DataColumn(column) && host_.IsDateColumn(column) && !text.empty()) {
       line.Markup(IsoDate(text, column, row));
-    } else if (DataColumn(column) && host_.IsBlobColumn(column)) {
+    } else if (row > 0 && DataColumn(column) && host_.IsBlobColumn(column)) {
       // Binary blobs are bytes, not text of a code page: they are encoded unconverted.
-      const bool convert = row == 0 || IsMemoColumn(host_, column);
-      line.Markup(Base64Encode(convert ? ConvertToCodePage(text, codePage_) : text));
+      line.Markup(Base64Encode(IsMemoColumn(host_, column) ? ConvertToCodePage(text, codePage_) : text));
     } else {
-      AppendJsonText(line, EscapedValue(RepresentableText(text, codePage_)), codePage_);
+      AppendJsonText(line, RepresentableText(text, codePage_), codePage_);
     }
   }
 
@@ -114,19 +126,21 @@ class JsonRowWriter {
       throw std::runtime_error("The text \"" + text + "\" in row " + std::to_string(row) + ", column " +
                                std::to_string(column) + " (" + host_.ExportText(grid_, column, 0) +
                                ") cannot be read as a date.");
-    return IsoDateTime(*parts);
+    return IsoDateTime(PartsForField(*parts, host_.FieldOfColumn(column)->fieldType));
   }
 
   const ExportHost& host_;
   const GridModel& grid_;
   std::vector<std::int32_t> columns_;
   ExportCodePage codePage_;
+  std::string recordNumberName_;
 };
 
 }  // namespace
 
 void ExportToJSON(ExportHost& host, const ExportJob& job, const GridModel& grid) {
-  ExportTextFile file(job.fileName, host.CodePage());
+  // A JSON text never starts with a byte-order mark: parsers refuse it (RFC 8259).
+  ExportTextFile file(job.fileName, host.CodePage(), ExportTextFile::Mark::None);
   file.WriteLine("[");
   const JsonRowWriter writer(host, grid, ExportedColumns(host, grid, job.colList));
   // Each object waits for the next one: only then is it known not to be the last.

@@ -64,11 +64,13 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
-std::string XmlSafeText(std::string_view ansi) {
+std::string XmlSafeText(std::string_view ansi, ExportCodePage codePage) {
+  const bool unicode = codePage == ExportCodePage::Utf8 || codePage == ExportCodePage::Utf8Bom ||
+                       codePage == ExportCodePage::Utf16LE;
   std::string out(ansi);
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && !IsLineOrTab(byte)) || IsUnassignedAnsi(byte)) c = '?';
+    if ((byte < 0x20 && !IsLineOrTab(byte)) || (!unicode && IsUnassignedAnsi(byte))) c = '?';
   }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/settings.h"
+
 namespace tessaly {
 
 // LF "&car;", CR "&ret;", '"' "&quot;", '&' "&amp;", '\'' "&apos;", '<' "&lt;", '>' "&gt;",
@@ -13,9 +15,10 @@ std::string EscapeMarkup(std::string_view text);
 // Standard Base64 (RFC 4648 alphabet), padded with '='.
 std::string Base64Encode(std::string_view bytes);
 
-// XML 1.0 allows no control character but TAB, LF and CR, and a windows-1252 decoder
-// rejects the five bytes that code page leaves unassigned: each of them becomes '?'.
-std::string XmlSafeText(std::string_view ansi);
+// XML 1.0 allows no control character but TAB, LF and CR: each of them becomes '?'. So do
+// the five bytes Windows-1252 leaves unassigned in a file declared as windows-1252, whose
+// decoders reject them; UTF-8 and UTF-16 files hold them as U+0081 ... U+009D.
+std::string XmlSafeText(std::string_view ansi, ExportCodePage codePage);
 
 // Control characters other than TAB, LF and CR as HTML character references ("&#1;").
 std::string HtmlControlReferences(std::string_view text);

@@ -1,3 +1,4 @@
+#include "model/code_page.h"
 #include "export/sheet_text.h"
 
 #include <filesystem>
@@ -65,7 +66,7 @@ std::string XlsxCellText(std::string_view ansi) {
       escaped += text[i];
     }
   }
-  return AnsiToUtf8Text(escaped);
+  return AnsiToUtf8(escaped);
 }
 
 std::string ExcelXmlCellText(std::string_view ansi) {
@@ -85,7 +86,7 @@ std::string ExcelXmlCellText(std::string_view ansi) {
       escaped += ch;
     }
   }
-  return AnsiToUtf8Text(escaped);
+  return AnsiToUtf8(escaped);
 }
 
 std::string WorksheetName(const std::string& fileName) {

@@ -34,11 +34,28 @@ class SqlFileSink : public SqlLineSink {
 
 }  // namespace
 
+std::string ClientEncodingStatement(SqlDialect dialect, ExportCodePage codePage) {
+  const bool utf8 = codePage == ExportCodePage::Utf8 || codePage == ExportCodePage::Utf8Bom;
+  if (dialect == SqlDialect::PostgreSql) {
+    if (utf8) return "SET client_encoding = 'UTF8';";
+    if (codePage == ExportCodePage::Ansi) return "SET client_encoding = 'WIN1252';";
+  }
+  if (dialect == SqlDialect::MySql) {
+    if (utf8) return "SET NAMES utf8mb4;";
+    // My SQL's latin1 is Windows-1252.
+    if (codePage == ExportCodePage::Ansi) return "SET NAMES latin1;";
+  }
+  return {};
+}
+
 void ExportToSQL(ExportHost& host, const ExportJob& job, bool multirow) {
   const Settings& settings = host.Config();
+  // No byte-order mark: psql and the My SQL client read it as the start of a statement.
   BufferedFileWriter stream(job.fileName);
-  WriteBOM(stream, host.CodePage());
   SqlFileSink sink(stream, host.CodePage());
+  // The encoding comes first, before any text that needs it.
+  if (const std::string encoding = ClientEncodingStatement(settings.sqlFormat, host.CodePage()); !encoding.empty())
+    sink.WriteLine(encoding);
   std::string header = HeaderComment(settings);
   if (!header.empty()) {
     header.resize(header.size() - 2);  // without its CR LF: the sink adds it

@@ -8,8 +8,13 @@
 
 namespace tessaly {
 
-// Writes the file of `job` (replacing an existing one): byte-order mark, header comment line
-// (or an empty line), CREATE TABLE and an empty line when createTableSQL is set, then the
+// The statement that tells the client the script's encoding (PostgreSQL's client_encoding,
+// My SQL's SET NAMES), so that it loads as written whatever the client's default; empty
+// where the dialect or the code page has none.
+std::string ClientEncodingStatement(SqlDialect dialect, ExportCodePage codePage);
+
+// Writes the file of `job` (replacing an existing one), never with a byte-order mark: the
+// client-encoding statement when there is one, the header comment line (or an empty line), CREATE TABLE and an empty line when createTableSQL is set, then the
 // INSERT statements, one per row or, with `multirow`, one for all rows.
 void ExportToSQL(ExportHost& host, const ExportJob& job, bool multirow);
 

@@ -61,7 +61,8 @@ void WriteInserts(const ExportHost& host, SqlLineSink& sink, const ExportJob& jo
     std::string line = "  (";
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i > 0) line += ", ";
-      line += ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style);
+      line += host.IsNullCell(columns[i], row) ? kSqlNull
+                                               : ValueLiteral(host.ExportText(grid, columns[i], row), infos[i], style);
     }
     line += ')';
     if (!multirow) {

@@ -13,28 +13,11 @@ namespace tessaly {
 
 namespace {
 
-// The parts a column's literal holds, by the column's type: a time column its time (a
-// midnight time reads as the day 1899-12-30 alone), a date column its date, a time stamp
-// its date and, unless it is midnight, its time. So no value is written as an empty or
-// partial literal the column refuses.
-DateTimeParts PartsFor(DateTimeParts parts, std::int32_t typeCode) {
-  if (typeCode == field_type::Time) {
-    if (!parts.hasTime) parts.time = {};
-    parts.hasDate = false;
-    parts.hasTime = true;
-  } else {
-    parts.hasDate = true;
-    if (typeCode == field_type::Date) parts.hasTime = false;
-  }
-  return parts;
-}
-
-
 // "YYYY-MM-DD", "HH:NN:SS" or both, one space apart.
 std::string SqlDateTimeText(const DateTimeParts& p) {
   std::string text = p.hasDate ? IsoDateText(p.date) : std::string();
   if (p.hasDate && p.hasTime) text += ' ';
-  if (p.hasTime) text += IsoTimeText(p.time);
+  if (p.hasTime) text += IsoTimeWithMilliseconds(p.time);
   return text;
 }
 
@@ -72,7 +55,11 @@ std::string DateLiteral(std::string_view text, const SqlColumnInfo& column, cons
   // refused by the date column, so the value is NULL.
   if (!read && style.dialect == SqlDialect::Oracle) read = DateTimeParts{};
   if (!read) return "NULL";
-  const DateTimeParts parts = PartsFor(*read, column.typeCode);
+  const DateTimeParts parts = PartsForField(*read, column.typeCode);
+  // My SQL's dates hold the years 0 to 9999 only; another year would stop the whole load.
+  // The value goes in as NULL, and the script keeps it in a comment.
+  if (style.dialect == SqlDialect::MySql && parts.hasDate && (parts.date.year < 0 || parts.date.year > 9999))
+    return std::string(kSqlNull) + " /* " + SqlDateTimeText(parts) + " */";
   switch (style.dialect) {
     case SqlDialect::Oracle: return OracleDate(parts);
     case SqlDialect::PostgreSql: return PostgresDate(parts);
@@ -121,6 +108,8 @@ std::optional<std::string> BinaryLiteral(std::string_view bytes, SqlDialect dial
   switch (dialect) {
     case SqlDialect::PostgreSql: return PostgresBytea(bytes);
     case SqlDialect::MySql:
+      // "0x" without digits is no literal there.
+      return bytes.empty() ? "X''" : "0x" + Hex(bytes);
     case SqlDialect::MsSql: return "0x" + Hex(bytes);
     case SqlDialect::Sql92:
     case SqlDialect::InterbaseFirebird: return "X'" + Hex(bytes) + "'";
@@ -151,25 +140,16 @@ bool LooksNumeric(std::string_view text) {
   return digit;
 }
 
-// The largest double's text has 15 digits and is rounded up past the largest double;
-// My SQL's DOUBLE refuses it, so such a text is written as the value the field holds.
-std::string WithinDoubleRange(const std::string& text) {
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isinf(value)) return text;
-  return value < 0 ? "-1.7976931348623157E308" : "1.7976931348623157E308";
-}
-
 // The decimal separator becomes "." in every dialect (a comma decimal is no number in
-// any of them); a value that still holds the locale's separator is written as a string.
-std::string NumericLiteral(std::string text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
+// any of them). A number is written bare: a quoted one is converted by the server as a
+// text, which some (SQLite) read to 15 digits only. Anything else is a string.
+std::string NumericLiteral(std::string text, const SqlLiteralStyle& style) {
   const char separator = style.locale->decimalSeparator;
   if (separator != '.') {
     const std::size_t at = text.find(separator);
     if (at != std::string::npos) text[at] = '.';
   }
-  if (style.dialect == SqlDialect::MySql && column.typeCode == field_type::Float && LooksNumeric(text))
-    text = WithinDoubleRange(text);
-  if (text.find(separator) == std::string::npos && LooksNumeric(text)) return text;
+  if (LooksNumeric(text)) return text;
   return StringLiteral(text, style);
 }
 
@@ -183,7 +163,7 @@ SqlColumnInfo SqlColumnInfoOf(const FieldDefinition* field) {
     info.valueClass = SqlValueClass::Date;
   } else if (field->fieldType == field_type::Blob) {
     info.valueClass = IsMemoColumnKind(ColumnKindOf(*field)) ? SqlValueClass::Memo : SqlValueClass::Binary;
-  } else if (field->fieldType == field_type::Bytes || field->fieldType == field_type::VarBytes || field->fieldType == field_type::Double) {
+  } else if (IsRawBytesFieldType(field->fieldType)) {
     info.valueClass = SqlValueClass::Binary;
   } else if (field->fieldType == field_type::Boolean) {
     info.valueClass = SqlValueClass::Boolean;
@@ -226,7 +206,6 @@ std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style) {
 }
 
 std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
-  if (text.empty()) return "NULL";
   switch (column.valueClass) {
     case SqlValueClass::Date:
       if (style.dialect == SqlDialect::Oracle || style.dialect == SqlDialect::PostgreSql ||
@@ -238,7 +217,7 @@ std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, con
       if (auto literal = BinaryLiteral(text, style.dialect)) return *literal;
       break;
     case SqlValueClass::Boolean: return StringLiteral(BooleanText(text, style.dialect), style);
-    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), column, style);
+    case SqlValueClass::Numeric: return NumericLiteral(std::string(text), style);
     case SqlValueClass::Memo:
     case SqlValueClass::Text: break;
   }

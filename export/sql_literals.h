@@ -18,7 +18,7 @@ enum class SqlValueClass : std::uint8_t {
   Boolean,  // type code 4
   Date,     // type codes 2, 10, 11
   Memo,     // blobs of the memo and formatted-memo kinds
-  Binary,   // other blobs, and Bytes, VarBytes and Double fields (read as raw bytes)
+  Binary,   // other blobs, and every field read as raw bytes (Bytes, Var Bytes, Double ...)
 };
 
 struct SqlColumnInfo {
@@ -45,7 +45,11 @@ char StringQuote(const SqlLiteralStyle& style);
 // dialect's text type holds, left out.
 std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style);
 
-// The literal of one cell text; an empty text is NULL.
+// The literal of a Null value: an empty value is no Null, and a database keeps them apart.
+inline constexpr const char* kSqlNull = "NULL";
+
+// The literal of the cell text of a value that is not Null: an empty text is an empty
+// string or an empty binary literal.
 std::string ValueLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style);
 
 }  // namespace tessaly

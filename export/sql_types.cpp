@@ -14,17 +14,19 @@ using DialectTypes = std::array<const char*, kDialects>;
 
 // Rows: kinds 1 to 17. Columns: SQL-92, Oracle, MS SQL, PostgreSQL, My SQL,
 // Interbase/Firebird, DB2, MS Access.
-// Money keeps the currency's four decimals and its 64-bit range (PostgreSQL's MONEY takes
-// only texts of the server's monetary locale and rounds to cents); My SQL's float is DOUBLE
+// A Currency field holds a double like a Float field, with as many decimals: PostgreSQL and
+// My SQL give it the float's column (PostgreSQL's MONEY takes only texts of the server's
+// monetary locale and rounds to cents, a four-decimal column would round); My SQL's float is DOUBLE
 // (DECIMAL(20) drops every fraction), its blobs LONGBLOB (LARGEBLOB is no type there) and
 // its memos LONGTEXT (TEXT holds 64 KB). BCD values are read as currency (four decimals);
-// a bare DECIMAL has no decimals outside PostgreSQL and SQL-92.
+// a bare DECIMAL has no decimals outside PostgreSQL and SQL-92. My SQL's TIME and DATETIME
+// keep whole seconds unless given three fraction digits for the milliseconds.
 constexpr std::array<DialectTypes, 17> kTypes = {{
     {"CHAR(%s)", "VARCHAR2(%s)", "VARCHAR(%s)", "VARCHAR(%s)", "VARCHAR(%s)", "CHAR(%s)", "CHAR(%s)", "VARCHAR(%s)"},
     {"DATE", "DATE", "DATETIME", "DATE", "DATE", "DATE", "DATE", "DATETIME"},
     {"SMALLINT", "INTEGER", "INTEGER", "SMALLINT", "INT", "SMALLINT", "SMALLINT", "INTEGER"},
     {"INTEGER", "INTEGER", "INTEGER", "INTEGER", "INT", "INTEGER", "INTEGER", "INTEGER"},
-    {"CURRENCY", "NUMBER", "MONEY", "NUMERIC(19,4)", "DECIMAL(19,4)", "NUMERIC(18,4)", "NUMERIC(18,4)", "MONEY"},
+    {"CURRENCY", "NUMBER", "MONEY", "DECIMAL", "DOUBLE", "NUMERIC(18,4)", "NUMERIC(18,4)", "MONEY"},
     {"NUMBER", "NUMBER", "DECIMAL(18, 8)", "DECIMAL", "DOUBLE", "NUMBER", "NUMBER", "NUMBER"},
     {"BOOLEAN", "CHAR(1)", "CHAR(1)", "BOOLEAN", "TINYINT(1)", "NUMERIC(1)", "NUMERIC(1)", "LOGICAL"},
     {"MEMO", "CLOB", "VARCHAR(MAX)", "TEXT", "LONGTEXT", "BLOB", "LONG VARCHAR", "MEMO"},
@@ -32,8 +34,8 @@ constexpr std::array<DialectTypes, 17> kTypes = {{
     {"Formated MEMO", "CLOB", "VARCHAR(MAX)", "TEXT", "LONGTEXT", "BLOB", "LONG VARCHAR", "MEMO"},
     {"OLE", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARCHAR", "BLOB"},
     {"Graphic", "BLOB", "VARBINARY(MAX)", "BYTEA", "LONGBLOB", "BLOB", "LONG VARGRAPHIC", "IMAGE"},
-    {"TIME", "DATE", "DATETIME", "Time", "TIME", "DATE", "TIME", "DATETIME"},
-    {"DATE", "DATE", "DATETIME", "TimeStamp", "DATETIME", "DATE", "DATETIME", "DATETIME"},
+    {"TIME", "DATE", "DATETIME", "Time", "TIME(3)", "DATE", "TIME", "DATETIME"},
+    {"DATE", "DATE", "DATETIME", "TimeStamp", "DATETIME(3)", "DATE", "DATETIME", "DATETIME"},
     {"AutoInc", "INTEGER", "[bigint] IDENTITY(1, 1) NOT NULL", "SERIAL", "INT", "INTEGER", "NUMERIC(1,0)", "IDENTITY"},
     {"DECIMAL", "DECIMAL(19,4)", "DECIMAL(19,4)", "DECIMAL", "DECIMAL(19,4)", "DECIMAL(18,4)", "DECIMAL(19,4)",
      "DECIMAL(19,4)"},
@@ -81,11 +83,39 @@ const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect) {
   return column < kDialects ? kTypes[row][column] : kTypes[row][0];
 }
 
+bool IsRawBytesFieldType(std::int32_t typeCode) {
+  switch (typeCode) {
+    case field_type::String:
+    case field_type::Date:
+    case field_type::Blob:
+    case field_type::Boolean:
+    case field_type::ShortInteger:
+    case field_type::Integer:
+    case field_type::Float:
+    case field_type::BCD:
+    case field_type::Time:
+    case field_type::TimeStamp:
+    case field_type::UnsignedShortInteger:
+    case field_type::UnsignedInteger:
+    case field_type::LargeInteger:
+    case field_type::UnsignedLargeInteger: return false;
+    default: return true;
+  }
+}
+
 std::int32_t ColumnKindOf(const FieldDefinition& field) {
-  // The reader gives a Double field (type code 14) its raw bytes, which no number column
-  // takes: it gets the column of bytes.
-  if (field.fieldType == field_type::Double) return 17;
-  return ColumnKind(field.fieldType, SubtypePosition(field.subType));
+  // Raw bytes (a Double field's too) go to the column of bytes: a text column would pass
+  // them through a code page, and a number column takes no bytes.
+  if (IsRawBytesFieldType(field.fieldType)) return 17;
+  // A subtype names a kind within its own type code only: money of a Float, the blob kinds
+  // of a BLOB, auto-increment of an Integer. On another field it would give a column that
+  // its values do not fit (a string in a money column).
+  const std::int32_t kind = ColumnKind(field.fieldType, SubtypePosition(field.subType));
+  const std::int32_t plain = ColumnKind(field.fieldType, 0);
+  if (kind == 5) return field.fieldType == field_type::Float ? kind : plain;
+  if (kind >= 8 && kind <= 12) return field.fieldType == field_type::Blob ? kind : plain;
+  if (kind == 15) return field.fieldType == field_type::Integer ? kind : plain;
+  return kind;
 }
 
 std::string SqlColumnType(const FieldDefinition& field, SqlDialect dialect) {

@@ -14,8 +14,12 @@ namespace tessaly {
 // goes; kinds outside 1..17 are strings.
 const char* SqlTypePattern(std::int32_t kind, SqlDialect dialect);
 
+// Type codes whose values the reader gives as their raw bytes: Bytes, Var Bytes, Double
+// and every code it does not decode (16, 17, 20 and above).
+bool IsRawBytesFieldType(std::int32_t typeCode);
+
 // Column kind of a table field (ColumnKind of its type code and subtype position); bytes
-// for a Double field, which is read as its raw bytes.
+// for every field read as raw bytes, so no byte is lost to a text column.
 std::int32_t ColumnKindOf(const FieldDefinition& field);
 
 // The field's type text: the pattern of its kind with "%s" replaced by the size (Decimals of

@@ -52,12 +52,13 @@ namespace {
 
 // The values use the markup entities &car; &ret; &brvbar; &trade; &copy; &deg; &para;,
 // which XML does not predefine: declaring them keeps the packet well-formed. car and ret
-// are escaped twice so that attribute values keep their line ends.
+// are escaped twice so that attribute values keep their line ends; brvbar stands for the
+// '|' it replaces, so the value reads back as it was.
 const char* const kEntityDeclarations[] = {
     "<!DOCTYPE DATAPACKET [",
     "  <!ENTITY car \"&#38;#10;\">",
     "  <!ENTITY ret \"&#38;#13;\">",
-    "  <!ENTITY brvbar \"&#166;\">",
+    "  <!ENTITY brvbar \"&#124;\">",
     "  <!ENTITY trade \"&#8482;\">",
     "  <!ENTITY copy \"&#169;\">",
     "  <!ENTITY deg \"&#176;\">",
@@ -78,18 +79,21 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // A comment may not hold "--".
-std::string CommentText(std::string text) {
+std::string CommentText(std::string text, ExportCodePage codePage) {
   for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 1)) text.insert(at + 1, " ");
-  return XmlSafeText(text);
+  return XmlSafeText(text, codePage);
 }
 
-// Attribute and element values: escaped in ANSI, then converted.
+// Attribute and element values: escaped in ANSI, then converted. A TAB becomes a character
+// reference, which a parser's attribute normalisation leaves as it is.
 std::string AttributeText(const std::string& text, ExportCodePage codePage) {
-  return XmlSafeText(EscapeMarkup(RepresentableText(text, codePage)));
+  return ReplaceAll(XmlSafeText(EscapeMarkup(RepresentableText(text, codePage)), codePage), "\t", "&#9;");
 }
 
 // A blob's text is written unescaped inside CDATA; a "]]>" in it would end the section.
-std::string CdataText(const std::string& text) { return ReplaceAll(XmlSafeText(text), "]]>", "]]]]><![CDATA[>"); }
+std::string CdataText(const std::string& text, ExportCodePage codePage) {
+  return ReplaceAll(XmlSafeText(text, codePage), "]]>", "]]]]><![CDATA[>");
+}
 
 std::string ColumnName(std::int32_t column) { return "COL" + std::to_string(column + 1); }
 
@@ -106,7 +110,7 @@ void WriteRow(ExportTextFile& file, const ExportHost& host, const GridModel& gri
       startTagOpen = false;
       // Unconverted under the 8-bit code pages; converted under UTF-8 and UTF-16, whose
       // files must stay in one encoding.
-      file.WriteLine(file.Line().Markup(" <" + name + "><![CDATA[").Markup(CdataText(text)).Markup("]]></" + name + ">"));
+      file.WriteLine(file.Line().Markup(" <" + name + "><![CDATA[").Markup(CdataText(text, codePage)).Markup("]]></" + name + ">"));
     } else if (startTagOpen) {
       file.WriteLine(file.Line().Markup(" " + name + "=\"").Value(AttributeText(text, codePage)).Markup("\""));
     } else {
@@ -129,7 +133,7 @@ void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) 
   file.WriteLine("<?xml-stylesheet type=\"text/xsl\" href=\"" + AttributeText(stylesheet.filename().string(), codePage) +
                  "\"?>");
   if (host.Config().addHeaderToExport)
-    file.WriteLine(file.Line().Markup("<!-- ").Value(CommentText(host.Config().headerToExport)).Markup(" -->"));
+    file.WriteLine(file.Line().Markup("<!-- ").Value(CommentText(host.Config().headerToExport, codePage)).Markup(" -->"));
   for (const char* line : kEntityDeclarations) file.WriteLine(line);
   file.WriteLine("<DATAPACKET Version=\"2.0\">");
   file.WriteLine("<METADATA>");

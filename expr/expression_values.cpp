@@ -23,7 +23,7 @@ bool IsText(const Variant& v) { return v.Kind() == VariantKind::String; }
 std::string DoubleText(double value, const Locale& locale) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  return ValueText(Variant::Double(value), locale);
+  return GeneralFloatText(value, locale.decimalSeparator);
 }
 
 // A String read with the locale's decimal separator (a "." is refused where the locale

@@ -8,19 +8,16 @@
 #include <cctype>
 #include <cmath>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace tessaly {
 
 namespace {
 
-// "%.15g" with an upper-case exponent without padding ("1E20", "1E-5") and the locale's
-// decimal separator.
-std::string GeneralFloat(double value, char decimalSeparator) {
-  if (!std::isfinite(value)) return data_grid_texts::kError;
-  // to_chars gives what printf's "%.15g" gives, without printf's cost per number.
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 15);
-  *written.ptr = '\0';
+// A to_chars text with an upper-case exponent without sign padding ("1E20", "1E-5") and
+// the locale's decimal separator.
+std::string LocaleFloatText(const char* text, char decimalSeparator) {
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p == '.') {
@@ -47,7 +44,69 @@ std::string DateTimeText(double value, const Locale& locale) {
   return locale.FormatDateTime(value);
 }
 
+// A Time field holds milliseconds since midnight: its text is a time, midnight included.
+// A value outside one day (damaged bytes) keeps its day so that nothing is hidden.
+std::string TimeFieldText(double value, const Locale& locale) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  if (value >= 0 && value < 1) return locale.FormatTime(value);
+  return locale.FormatDateTime(value);
+}
+
+// A Time Stamp always shows its date, also on 1899-12-30 (date-time 0 to 1).
+std::string TimeStampFieldText(double value, const Locale& locale) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  return locale.FormatDateTime(value);
+}
+
 }  // namespace
+
+std::string ShortestFloatText(double value, char decimalSeparator) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  // The shortest digits that read back as the value, in the notation printf's "%.15g"
+  // would choose for them: 100000 stays "100000", 1E20 and 1E-5 stay exponents.
+  char text[64];
+  auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific);
+  *written.ptr = '\0';
+  const char* exponent = std::strchr(text, 'e');
+  int digits = 0;
+  for (const char* p = text; p != exponent; ++p)
+    if (*p >= '0' && *p <= '9') ++digits;
+  const int power = std::atoi(exponent + 1);
+  if (power >= -4 && power < std::max(15, digits)) {
+    written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed);
+    *written.ptr = '\0';
+  }
+  return LocaleFloatText(text, decimalSeparator);
+}
+
+std::string GeneralFloatText(double value, char decimalSeparator) {
+  if (!std::isfinite(value)) return data_grid_texts::kError;
+  // to_chars gives what printf's "%.15g" gives, without printf's cost per number.
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 15);
+  *written.ptr = '\0';
+  return LocaleFloatText(text, decimalSeparator);
+}
+
+std::string CurrencyText(std::int64_t tenThousandths, char decimalSeparator) {
+  // The magnitude as unsigned, so the most negative count has one too.
+  const bool negative = tenThousandths < 0;
+  const std::uint64_t magnitude =
+      negative ? ~static_cast<std::uint64_t>(tenThousandths) + 1 : static_cast<std::uint64_t>(tenThousandths);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(magnitude / 10000);
+  std::uint64_t fraction = magnitude % 10000;
+  if (fraction == 0) return text;
+  int digits = 4;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
+  }
+  const std::string fractionDigits = std::to_string(fraction);
+  text += decimalSeparator;
+  text.append(static_cast<std::size_t>(digits) - fractionDigits.size(), '0');
+  return text + fractionDigits;
+}
 
 std::string ValueText(const Variant& value, const Locale& locale) {
   switch (value.Kind()) {
@@ -55,13 +114,21 @@ std::string ValueText(const Variant& value, const Locale& locale) {
     case VariantKind::Null: return {};
     case VariantKind::Integer: return std::to_string(value.AsInteger());
     case VariantKind::Unsigned: return std::to_string(value.AsUnsigned());
-    case VariantKind::Double:
-    case VariantKind::Currency: return GeneralFloat(value.ToDouble(), locale.decimalSeparator);
+    case VariantKind::Double: return ShortestFloatText(value.AsDouble(), locale.decimalSeparator);
+    case VariantKind::Currency: return CurrencyText(value.AsCurrency(), locale.decimalSeparator);
     case VariantKind::DateTime: return DateTimeText(value.AsDateTime(), locale);
     case VariantKind::Boolean: return value.AsBoolean() ? data_grid_texts::kTrue : data_grid_texts::kFalse;
     case VariantKind::String: return value.AsString();
   }
   return {};
+}
+
+std::string FieldValueText(const Variant& value, int fieldType, const Locale& locale) {
+  if (value.Kind() == VariantKind::DateTime) {
+    if (fieldType == field_type::Time) return TimeFieldText(value.AsDateTime(), locale);
+    if (fieldType == field_type::TimeStamp) return TimeStampFieldText(value.AsDateTime(), locale);
+  }
+  return ValueText(value, locale);
 }
 
 std::string BlobMarker(int subtype, bool isNull) {
@@ -136,7 +203,7 @@ std::string DataGridModel::CellText(std::int32_t column, std::int32_t row, bool 
   if (!page_.rows.HasRow(record)) return {};
   const Variant value = page_.rows.GetCellValue(FieldNumberOfColumn(column) - 1, record);
   if (def->fieldType == field_type::Blob && !raw) return BlobMarker(def->subType, value.IsNullOrEmpty());
-  std::string text = ValueText(value, locale_);
+  std::string text = FieldValueText(value, def->fieldType, locale_);
   // Table text is shown in ANSI; the bytes of binary blobs are text of no code page.
   const bool binaryBlob = def->fieldType == field_type::Blob && !IsMemoSubtype(def->subType);
   if (options_.oemCodePage && value.Kind() == VariantKind::String && !binaryBlob) text = OemToAnsi(text);
@@ -151,6 +218,12 @@ bool DataGridModel::RightAligned(std::int32_t column, std::int32_t) const {
 bool DataGridModel::IsBooleanColumn(std::int32_t column) const {
   const FieldDefinition* def = FieldOfColumn(column);
   return def != nullptr && def->fieldType == field_type::Boolean;
+}
+
+bool DataGridModel::IsNullCell(std::int32_t column, std::int32_t row) const {
+  const std::int32_t field = FieldNumberOfColumn(column);
+  if (field < 1 || row < 1 || !page_.rows.HasRow(row - 1)) return true;
+  return page_.rows.GetCellValue(field - 1, row - 1).IsNullOrEmpty();
 }
 
 bool DataGridModel::IsBlobColumn(std::int32_t column) const {

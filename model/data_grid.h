@@ -49,6 +49,9 @@ class DataGridModel : public GridModel {
   const CellTextOptions& TextOptions() const { return options_; }
 
   bool IsBooleanColumn(std::int32_t column) const;
+  // The value of a data cell is Null (a row beyond the records counts as Null); an empty
+  // string or blob is not.
+  bool IsNullCell(std::int32_t column, std::int32_t row) const;
   bool IsNumericColumn(std::int32_t column) const;  // type codes 5-8, 12-14, 18, 19
   bool IsDateColumn(std::int32_t column) const;     // type codes 2, 10, 11
   bool IsBlobColumn(std::int32_t column) const;
@@ -66,9 +69,21 @@ class DataGridModel : public GridModel {
   CellTextOptions options_;
 };
 
-// Text of a decoded value: numbers in the general format with 15 significant digits and the
-// locale's decimal separator, Booleans as "True"/"False", dates in the locale's format.
+// Text of a decoded value, exact so that it reads back as the same value: a double as the
+// shortest text that reads back as it, a currency (BCD) as its exact decimal, both with the
+// locale's decimal separator; Booleans as "True"/"False"; dates and times in the locale's
+// format, with the milliseconds when there are any.
 std::string ValueText(const Variant& value, const Locale& locale);
+// ValueText as a field of the type code shows it: a Time field always as a time of day
+// ("00:00:00" at midnight), a Time Stamp always with its date.
+std::string FieldValueText(const Variant& value, int fieldType, const Locale& locale);
+// The shortest text that reads back as the same double ("0.1", "1.7976931348623157E308").
+std::string ShortestFloatText(double value, char decimalSeparator);
+// printf's "%.15g" with an upper-case exponent: the general format of computed numbers.
+std::string GeneralFloatText(double value, char decimalSeparator);
+// A count of ten-thousandths as exact decimal text without trailing fraction zeros:
+// 99999999999999999 gives "9999999999999.9999", 50000 gives "5".
+std::string CurrencyText(std::int64_t tenThousandths, char decimalSeparator);
 // The "[MEMO]", "[GRAPHIC]" or "[BLOB]" marker of a blob field; lower case for Null.
 std::string BlobMarker(int subtype, bool isNull);
 // Memo and formatted-memo subtypes: their blobs hold table text.

@@ -138,6 +138,7 @@ Locale Locale::FromProcess() {
   locale.amText = LangInfo(AM_STR, "AM");
   locale.pmText = LangInfo(PM_STR, "PM");
   locale.currencySymbol = CurrencySymbol(LangInfo(CRNCYSTR, "-$"));
+  locale.codeset = LangInfo(CODESET, "UTF-8");
   for (int month = 0; month < 12; ++month) {
     locale.shortMonthNames[month] = LangInfo(ABMON_1 + month, locale.shortMonthNames[month].c_str());
     locale.longMonthNames[month] = LangInfo(MON_1 + month, locale.longMonthNames[month].c_str());
@@ -171,7 +172,14 @@ std::string Locale::Format(const std::string& pattern, const CalendarDate& date,
       case 'I': AppendPadded(out, time.hour % 12 == 0 ? 12 : time.hour % 12, 2); break;
       case 'l': AppendPadded(out, time.hour % 12 == 0 ? 12 : time.hour % 12, 1); break;
       case 'M': AppendPadded(out, time.minute, 2); break;
-      case 'S': AppendPadded(out, time.second, 2); break;
+      case 'S':
+        AppendPadded(out, time.second, 2);
+        // Milliseconds follow the seconds when there are any: no time loses them.
+        if (time.millisecond != 0) {
+          out += '.';
+          AppendPadded(out, time.millisecond, 3);
+        }
+        break;
       case 'p': out += time.hour < 12 ? amText : pmText; break;
       case 'T': out += Format("%H:%M:%S", date, time); break;
       case 'R': out += Format("%H:%M", date, time); break;

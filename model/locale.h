@@ -37,6 +37,9 @@ class Locale {
   std::string amText = "AM";
   std::string pmText = "PM";
   std::string currencySymbol = "$";
+  // The encoding of the process's text (nl_langinfo(CODESET)): command-line text and
+  // messages to the terminal are in it.
+  std::string codeset = "UTF-8";
   std::array<std::string, 12> shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::array<std::string, 12> longMonthNames = {"January", "February", "March",     "April",   "May",      "June",
@@ -50,6 +53,7 @@ class Locale {
   void SetShortDatePattern(std::string pattern);
 
   std::string FormatDate(double dateTime) const;
+  // The long time; a non-zero millisecond part follows the seconds as ".zzz".
   std::string FormatTime(double dateTime) const;
   // Short date, then the long time unless the value is exactly midnight.
   std::string FormatDateTime(double dateTime) const;

@@ -13,8 +13,10 @@ inline constexpr const char* kApplicationTitle = "Tessaly";
 inline constexpr const char* kMakerName = "Korvath Software";
 inline constexpr const char* kProductWebAddress = "https://tessaly.korvath.example";
 
-// The export code page chosen in the export dialog; kept for the run, never written.
-enum class ExportCodePage : std::uint8_t { Ansi = 0, Oem = 1, Ebcdic = 2, Utf8 = 3, Utf16LE = 4 };
+// The export code page chosen in the export dialog or on the command line; kept for the
+// run, never written. UTF-8 is the system's code page on Linux, as ANSI is on Windows, and
+// the default; Utf8Bom is UTF-8 starting with a byte-order mark, for programs that want one.
+enum class ExportCodePage : std::uint8_t { Ansi = 0, Oem = 1, Ebcdic = 2, Utf8 = 3, Utf16LE = 4, Utf8Bom = 5 };
 
 // SQL dialects of the SQL exports, in the order of the Options dialog's list.
 enum class SqlDialect : std::uint8_t {
@@ -104,7 +106,7 @@ struct Settings {
 
   // Never written: set by the command line and the export dialog for this run.
   bool createTableSQL = true;
-  ExportCodePage exportCodePage = ExportCodePage::Ansi;
+  ExportCodePage exportCodePage = ExportCodePage::Utf8;
 
   // Set by whatever changes a value that is written only when changed.
   bool changed = false;

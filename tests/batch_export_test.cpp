@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/batch.h"
+#include "config/command_line_text.h"
 #include "config/startup_settings.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"
@@ -33,8 +34,10 @@ struct BatchRun {
   std::string err;
 };
 
+// As main() runs it, with arguments in UTF-8 as a Linux terminal gives them.
 BatchRun RunBatch(const std::vector<std::string>& args, Settings settings = {}) {
-  const ParsedCommandLine parsed = ParseCommandLine(args, "/", "/");
+  ParsedCommandLine parsed = ParseCommandLine(args, "/", "/");
+  ConvertCommandLineTexts(parsed, "UTF-8");
   BatchRun run;
   if (!parsed.error.empty()) {
     run.code = 1;
@@ -125,6 +128,49 @@ TEST(BatchExport, FieldListFilterAndSortShapeTheOutput) {
   }
 }
 
+// Field names and filter texts typed in UTF-8 match the table's Windows-1252 text; the
+// output is UTF-8 unless --encoding asks for another code page, and --sql-dialect chooses
+// the SQL.
+TEST(BatchExport, Utf8CommandLineTextsMatchAndTheEncodingAndDialectCanBeChosen) {
+  namespace fx = fixture;
+  ScratchDir out;
+  const std::string table = (out / "sizes.dat").string();
+  fx::TableSpec spec;
+  spec.fields = {fx::MakeField("Title", fx::type::kString, 0, 12), fx::MakeField("H\xf6he \xb5m", fx::type::kInteger)};
+  {
+    fx::TableWriter writer(table, spec);
+    writer.AppendRecord({fx::TextValue("Gr\xf6\xdf" "e"), std::int64_t{1}});
+    writer.AppendRecord({fx::TextValue("Weite"), std::int64_t{2}});
+    writer.Finish();
+  }
+  const std::vector<std::string> shape = {"/T", "/NORECNO", "--fields=H\xc3\xb6he \xc2\xb5m;Title",
+                                          "--filter=Title = \"Gr\xc3\xb6\xc3\x9f" "e\""};
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+    const char* format;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Utf8ByDefault", {}, "csv", "\"Title\",\"H\xc3\xb6he \xc2\xb5m\"\r\n\"Gr\xc3\xb6\xc3\x9f" "e\",1\r\n"},
+      {"Ansi", {"--encoding=ansi"}, "csv", "\"Title\",\"H\xf6he \xb5m\"\r\n\"Gr\xf6\xdf" "e\",1\r\n"},
+      {"Utf8WithMark", {"--encoding=UTF-8-BOM"}, "csv",
+       "\xef\xbb\xbf\"Title\",\"H\xc3\xb6he \xc2\xb5m\"\r\n\"Gr\xc3\xb6\xc3\x9f" "e\",1\r\n"},
+      {"MySqlScript", {"--sql-dialect=mysql", "/NOCREATE"}, "sql",
+       "SET NAMES utf8mb4;\r\n\r\nINSERT INTO sizes\r\n  (Title, `H\xc3\xb6he \xc2\xb5m`)\r\nVALUES\r\n"
+       "  (\"Gr\xc3\xb6\xc3\x9f" "e\", 1);\r\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path output = out / (std::string(c.label) + "." + c.format);
+    std::vector<std::string> args = {table, std::string("--export=") + c.format, "--output", output.string()};
+    args.insert(args.end(), shape.begin(), shape.end());
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const BatchRun run = RunBatch(args);
+    ASSERT_EQ(run.code, 0) << c.label << ": " << run.err;
+    EXPECT_EQ(ReadFile(output), c.expected) << c.label;
+  }
+}
+
 TEST(BatchExport, AFieldListThatNamesNoFieldWritesNothing) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
@@ -182,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FilterFailsWhileWriting",
                     {"{dir}/alltypes.dat", "/E", "htm", "{out}/a.htm", "--filter=SUBSTR(\"x\")"},
                     "tessaly: "},
+        FailureCase{"UnknownEncoding", {"{dir}/alltypes.dat", "--export=csv", "--encoding=latin9"},
+                    "--encoding takes utf-8, utf-8-bom, ansi, oem, ebcdic or utf-16, not \"latin9\"."},
+        FailureCase{"UnknownDialect", {"{dir}/alltypes.dat", "--export=sql", "--sql-dialect=sqlite"},
+                    "--sql-dialect takes sql92, oracle, mssql, postgresql, mysql, firebird, db2 or access"},
         FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/a.pdf"}, "is not available"}),
     testing::LabelOf());
 

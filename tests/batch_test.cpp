@@ -79,5 +79,18 @@ TEST(CodePages, ConvertLatinTextAndReplaceWhatCannotBeMapped) {
   EXPECT_EQ(AnsiToUtf8(""), "");
 }
 
+// The five bytes Windows-1252 leaves unassigned map to the C1 code points of the same
+// value and back, in every conversion, as Windows maps them.
+TEST(CodePages, UnassignedWindows1252BytesRoundTrip) {
+  const std::string ansi = "a\x81\x8d\x8f\x90\x9d\x80z";
+  const std::string utf8 = "a\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d\xe2\x82\xacz";
+  EXPECT_EQ(AnsiToUtf8(ansi), utf8);
+  EXPECT_EQ(Utf8ToAnsi(utf8), ansi);
+  EXPECT_EQ(ConvertCharset(ansi, kAnsiCharset, "UTF-8"), utf8);
+  EXPECT_EQ(ConvertCharset(utf8, "UTF-8", kAnsiCharset), ansi);
+  EXPECT_EQ(ConvertCharset(ConvertCharset(ansi, kAnsiCharset, "UTF-16LE"), "UTF-16LE", kAnsiCharset), ansi);
+  EXPECT_EQ(Utf8ToAnsi("\xc2\x80\xc2\x81\xc3\xa9"), "?\x81\xe9");  // U+0080 is no Windows-1252 character
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "config/command_line_text.h"
+#include "model/code_page.h"
 #include "tests/support/param_names.h"
 
 namespace tessaly {
@@ -239,6 +241,59 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"SwitchesWithoutTable", {"/NOINI", "/T"}, {"--no-ini", "--no-header"}}),
     LabelOf());
 
+// Every name of --encoding and --sql-dialect, in any case; the file keys use the same.
+TEST(CommandLine, EncodingAndDialectNames) {
+  const std::pair<const char*, ExportCodePage> pages[] = {
+      {"utf-8", ExportCodePage::Utf8}, {"UTF-8-bom", ExportCodePage::Utf8Bom}, {"ansi", ExportCodePage::Ansi},
+      {"oem", ExportCodePage::Oem},    {"Ebcdic", ExportCodePage::Ebcdic},     {"utf-16", ExportCodePage::Utf16LE}};
+  for (const auto& [name, page] : pages)
+    EXPECT_EQ(Parse({"t.dat", "--export=csv", std::string("--encoding=") + name}).switches.exportCodePage, page) << name;
+  const std::pair<const char*, SqlDialect> dialects[] = {
+      {"sql92", SqlDialect::Sql92}, {"oracle", SqlDialect::Oracle},        {"mssql", SqlDialect::MsSql},
+      {"postgresql", SqlDialect::PostgreSql}, {"MySQL", SqlDialect::MySql}, {"firebird", SqlDialect::InterbaseFirebird},
+      {"db2", SqlDialect::Db2},     {"access", SqlDialect::MsAccess}};
+  for (const auto& [name, dialect] : dialects)
+    EXPECT_EQ(Parse({"t.dat", "--export=sql", "--sql-dialect", name}).switches.sqlDialect, dialect) << name;
+  EXPECT_EQ(Parse({"t.dat", "--export=csv"}).switches.exportCodePage, std::nullopt);
+}
+
+struct LocaleTextCase {
+  const char* label;
+  const char* text;
+  const char* codeset;
+  const char* tableCharset;
+  const char* expected;
+};
+
+class LocaleTexts : public ::testing::TestWithParam<LocaleTextCase> {};
+
+TEST_P(LocaleTexts, BecomeTableText) {
+  const LocaleTextCase& c = GetParam();
+  EXPECT_EQ(LocaleTextToTable(c.text, c.codeset, c.tableCharset), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocaleTexts,
+    ::testing::Values(LocaleTextCase{"Utf8ToAnsi", "H\xc3\xb6he \xc2\xb5m", "UTF-8", kAnsiCharset, "H\xf6he \xb5m"},
+                      LocaleTextCase{"Utf8ToOem", "Gr\xc3\xb6\xc3\x9f" "e", "UTF-8", kOemCharset, "Gr\x94\xe1" "e"},
+                      LocaleTextCase{"CLocaleTakesUtf8", "\xc3\xa9", "ANSI_X3.4-1968", kAnsiCharset, "\xe9"},
+                      LocaleTextCase{"InvalidUtf8IsKept", "caf\xe9", "UTF-8", kAnsiCharset, "caf\xe9"},
+                      LocaleTextCase{"Latin9Locale", "\xa4", "ISO-8859-15", kAnsiCharset, "\x80"},
+                      LocaleTextCase{"AsciiUnchanged", "Name", "UTF-8", kOemCharset, "Name"}),
+    testing::LabelOf());
+
+// Field names are matched as the grids show them (ANSI); the filter against the table's
+// bytes, OEM under /OEM.
+TEST(CommandLine, TextsConvertToTheTablesCodePage) {
+  ParsedCommandLine parsed = Parse({"t.dat", "--export=csv", "--fields=H\xc3\xb6he", "--sort=H\xc3\xb6he",
+                                    "--filter=A = \"\xc3\xb6\"", "--password=p\xc3\xa4ss", "/OEM"});
+  ConvertCommandLineTexts(parsed, "UTF-8");
+  EXPECT_EQ(parsed.request.fieldList, "H\xf6he");
+  EXPECT_EQ(parsed.request.sort, "H\xf6HE");
+  EXPECT_EQ(parsed.request.filter, "A = \"\x94\"");
+  EXPECT_EQ(parsed.switches.password, "p\xe4ss");
+}
+
 TEST(CommandLine, HelpAndVersionAreRequests) {
   const ParsedCommandLine help = Parse({"--help"});
   EXPECT_TRUE(help.showHelp);
@@ -248,6 +303,8 @@ TEST(CommandLine, HelpAndVersionAreRequests) {
   EXPECT_TRUE(version.showVersion);
   EXPECT_EQ(version.request.tablePath, "/home/u/data/t.dat");
   EXPECT_NE(CommandLineUsage("tessaly").find("--export=FORMAT"), std::string::npos);
+  EXPECT_NE(CommandLineUsage("tessaly").find("--encoding=NAME"), std::string::npos);
+  EXPECT_NE(CommandLineUsage("tessaly").find("--sql-dialect=NAME"), std::string::npos);
   EXPECT_EQ(VersionText(), std::string("Tessaly ") + TESSALY_VERSION);
 }
 
@@ -287,14 +344,46 @@ TEST_F(SettingsFileTest, GnuSpellingReadsTheSameFile) {
 }
 
 TEST_F(SettingsFileTest, FurtherParameterMeansNoSettingsFile) {
-  for (const Args& args : {Args{"t.dat", "/F", "export.ini", "/NOINI"},
-                           Args{"t.dat", "--settings", "export.ini", "--no-ini"}}) {
+  const ParsedCommandLine parsed = ParseIn({"t.dat", "/F", "export.ini", "/NOINI"});
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_FALSE(parsed.request.batch);
+  EXPECT_EQ(parsed.request.formatExtension, "");
+  EXPECT_FALSE(parsed.switches.saveSettingsAtExit);
+}
+
+// --settings takes switches beside it, so a batch run need not rewrite the settings file.
+TEST_F(SettingsFileTest, SettingsOptionTakesSwitches) {
+  for (const Args& args : {Args{"t.dat", "--settings", "export.ini", "--no-ini"},
+                           Args{"--no-ini", "--settings=export.ini", "t.dat", "--encoding=ansi"}}) {
     const ParsedCommandLine parsed = ParseIn(args);
     EXPECT_EQ(parsed.error, "");
-    EXPECT_FALSE(parsed.request.batch);
-    EXPECT_EQ(parsed.request.formatExtension, "");
+    EXPECT_TRUE(parsed.request.batch);
+    EXPECT_EQ(parsed.request.formatExtension, ".XLSX");
     EXPECT_FALSE(parsed.switches.saveSettingsAtExit);
   }
+}
+
+// The file names the encoding and the dialect; the command line wins over it.
+TEST_F(SettingsFileTest, EncodingAndDialectFromTheFileAndTheCommandLine) {
+  std::ofstream(dir_ / "sql.ini", std::ios::binary) << "Format=sql\r\nEncoding=UTF-8-BOM\r\nSQLFormat=3\r\n";
+  const ParsedCommandLine file = ParseIn({"t.dat", "/F", "sql.ini"});
+  EXPECT_EQ(file.error, "");
+  EXPECT_EQ(file.switches.exportCodePage, ExportCodePage::Utf8Bom);
+  EXPECT_EQ(file.switches.sqlDialect, SqlDialect::PostgreSql);
+  const ParsedCommandLine both = ParseIn({"t.dat", "--settings=sql.ini", "--encoding=oem", "--sql-dialect=DB2"});
+  EXPECT_EQ(both.error, "");
+  EXPECT_EQ(both.switches.exportCodePage, ExportCodePage::Oem);
+  EXPECT_EQ(both.switches.sqlDialect, SqlDialect::Db2);
+  std::ofstream(dir_ / "named.ini", std::ios::binary) << "Format=sql\r\nSQLFormat=3\r\nSQL-Dialect=mysql\r\n";
+  EXPECT_EQ(ParseIn({"t.dat", "/F", "named.ini"}).switches.sqlDialect, SqlDialect::MySql);
+}
+
+TEST_F(SettingsFileTest, AnEncodingOrDialectThatNamesNoneIsAnError) {
+  std::ofstream(dir_ / "bad.ini", std::ios::binary) << "Format=sql\r\nEncoding=latin1\r\n";
+  EXPECT_EQ(ParseIn({"t.dat", "/F", "bad.ini"}).error,
+            "Encoding takes utf-8, utf-8-bom, ansi, oem, ebcdic or utf-16, not \"latin1\".");
+  std::ofstream(dir_ / "bad.ini", std::ios::binary) << "Format=sql\r\nSQLFormat=8\r\n";
+  EXPECT_EQ(ParseIn({"t.dat", "/F", "bad.ini"}).error, "SQLFormat takes a number from 0 to 7, not \"8\".");
 }
 
 TEST_F(SettingsFileTest, MissingSettingsFileIsReportedByName) {

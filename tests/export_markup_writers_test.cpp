@@ -228,7 +228,7 @@ TEST(HtmlExport, LinesCellsAndPictures) {
   ExportToHTML(table.Host(), job, table.Data());
   const std::string dir = std::filesystem::absolute(table.Dir().Path()).string();
   const std::vector<std::string> expected = {
-      "<html>", "<head>", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+      "<html>", "<head>", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">",
       "<meta name=\"GENERATOR\" content=\"Tessaly\">", "<title>Tessaly</title>", "</head>", "", "<body>", "",
       "<table border=\"1\">",
       "  <tr>", "    <td align=\"center\"><b>#</b></td>", "    <td align=\"center\"><b>ID</b></td>",
@@ -273,7 +273,7 @@ const std::vector<std::string> kStylesheetLines = {
 
 const std::vector<std::string> kEntityLines = {
     "<!DOCTYPE DATAPACKET [",       "  <!ENTITY car \"&#38;#10;\">", "  <!ENTITY ret \"&#38;#13;\">",
-    "  <!ENTITY brvbar \"&#166;\">", "  <!ENTITY trade \"&#8482;\">", "  <!ENTITY copy \"&#169;\">",
+    "  <!ENTITY brvbar \"&#124;\">", "  <!ENTITY trade \"&#8482;\">", "  <!ENTITY copy \"&#169;\">",
     "  <!ENTITY deg \"&#176;\">",    "  <!ENTITY para \"&#182;\">",   "]>"};
 
 std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
@@ -311,7 +311,7 @@ TEST_F(XmlExport, StylesheetIsExactlyTheFixedText) {
 
 TEST_F(XmlExport, BlobColumnTurnsTheFollowingColumnsIntoElements) {
   const std::vector<std::string> expected = Joined(
-      {{"<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"yes\"?>",
+      {{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
         "<?xml-stylesheet type=\"text/xsl\" href=\"out.xsl\"?>", "<!-- H- -x -->"},
        kEntityLines,
        {"<DATAPACKET Version=\"2.0\">", "<METADATA>", "  <FIELDS>",
@@ -347,8 +347,10 @@ TEST_F(XmlExport, Utf16IsWellFormedToo) {
 
 json ParseJsonFile(const std::string& path) {
   std::string bytes = ReadWholeFile(path);
-  if (bytes.rfind("\xFF\xFE", 0) == 0) bytes = ConvertCharset(std::string_view(bytes).substr(2), "UTF-16LE", "UTF-8");
-  else if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes = bytes.substr(3);
+  // JSON files start with no byte-order mark: UTF-16 shows in the zero high bytes.
+  EXPECT_NE(bytes.rfind("\xFF\xFE", 0), 0u);
+  EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+  if (bytes.size() > 1 && bytes[1] == '\0') bytes = ConvertCharset(bytes, "UTF-16LE", "UTF-8");
   return json::parse(bytes);
 }
 
@@ -378,33 +380,59 @@ TEST_F(JsonExport, MembersDatesBlobsAndEscapes) {
   const std::vector<std::string> expected = {
       "[",
       "  { \"RecNo\": \"0\", \"Name\": \"Name\", \"Amount\": \"Amount\", \"Born\": \"Born\", \"At\": \"At\", \"T\": \"T\", "
-      "\"Notes\": \"Tm90ZXM=\", \"Bin\": \"Qmlu\", \"Last\": \"Last\" },",
-      "  { \"RecNo\": \"1\", \"Name\": \"q&quot;b\\\\s\\u0001 caf\\u00E9\", \"Amount\": \"1.5\", \"Born\": \"1999-12-31\", "
+      "\"Notes\": \"Notes\", \"Bin\": \"Bin\", \"Last\": \"Last\" },",
+      "  { \"RecNo\": \"1\", \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\", \"Born\": \"1999-12-31\", "
       "\"At\": \"2024-11-05T16:42:10.000Z\", \"T\": \"T18:00:00.000Z\", \"Notes\": \"aGk=\", \"Bin\": \"AP8=\", "
       "\"Last\": \"z\" },",
-      "  { \"RecNo\": \"2\", \"Name\": \"\", \"Amount\": \"\", \"Born\": \"\", \"At\": \"\", \"T\": \"\", \"Notes\": \"\", "
-      "\"Bin\": \"\", \"Last\": \"last\" }",
+      "  { \"RecNo\": \"2\", \"Name\": null, \"Amount\": null, \"Born\": null, \"At\": null, \"T\": null, \"Notes\": null, "
+      "\"Bin\": null, \"Last\": \"last\" }",
       "]"};
   EXPECT_EQ(Export(""), expected);
   const json parsed = ParseJsonFile(table_.PathOf("out.json"));
-  EXPECT_EQ(parsed.at(1).at("Name"), "q&quot;b\\s\x01 caf\xC3\xA9");
+  EXPECT_EQ(parsed.at(1).at("Name"), "q\"b\\s\x01 caf\xC3\xA9");
 }
 
 TEST_F(JsonExport, LastMemberAndLastObjectHaveNoComma) {
   table_.Host().includeRecordNumber = false;
   EXPECT_EQ(Export("1;2;"), (std::vector<std::string>{"[", "  { \"Name\": \"Name\", \"Amount\": \"Amount\" },",
-                                                       "  { \"Name\": \"q&quot;b\\\\s\\u0001 caf\\u00E9\", \"Amount\": \"1.5\" },",
-                                                       "  { \"Name\": \"\", \"Amount\": \"\" }", "]"}));
+                                                       "  { \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\" },",
+                                                       "  { \"Name\": null, \"Amount\": null }", "]"}));
   table_.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 2; });
   const std::vector<std::string> filtered = Export("8;", "not last");
   EXPECT_EQ(filtered, (std::vector<std::string>{"[", "  { \"Last\": \"Last\" },", "  { \"Last\": \"z\" }", "]"}));
+}
+
+// A field named like the record-number member, times at midnight and with milliseconds:
+// every member is there once and every value reads back whole.
+TEST(JsonValues, RecordNumberNeverCollidesAndTimesKeepTheirMilliseconds) {
+  ExportTable table({fx::MakeField("RecNo", fx::type::kString, 0, 10), fx::MakeField("RecNo_2", fx::type::kInteger),
+                     fx::MakeField("T", fx::type::kTime), fx::MakeField("S", fx::type::kTimeStamp),
+                     fx::MakeField("B", fx::type::kBcd, 0, 20)},
+                    {{fx::TextValue("a"), std::int64_t{7}, fx::TimeValue(0, 0, 0), fx::StampValue(2001, 2, 3, 4, 5, 6, 789),
+                      fx::BcdValue("-912345678901234.56", 20, 4)},
+                     {fx::TextValue("b"), std::int64_t{8}, fx::TimeValue(23, 59, 59, 1), fx::StampValue(1899, 12, 30, 12, 0, 0),
+                      fx::BcdValue("9999999999999.9999", 20, 4)}});
+  const ExportJob job{table.PathOf("n.json"), "", "", -1, -1};
+  ExportToJSON(table.Host(), job, table.Data());
+  const json parsed = ParseJsonFile(job.fileName);
+  ASSERT_EQ(parsed.size(), 3u);
+  EXPECT_EQ(parsed.at(1).size(), 6u);
+  EXPECT_EQ(parsed.at(1).at("RecNo_3"), "1");
+  EXPECT_EQ(parsed.at(1).at("RecNo"), "a");
+  EXPECT_EQ(parsed.at(1).at("RecNo_2"), "7");
+  EXPECT_EQ(parsed.at(1).at("T"), "T00:00:00.000Z");
+  EXPECT_EQ(parsed.at(1).at("S"), "2001-02-03T04:05:06.789Z");
+  EXPECT_EQ(parsed.at(1).at("B"), "-912345678901234.56");
+  EXPECT_EQ(parsed.at(2).at("T"), "T23:59:59.001Z");
+  EXPECT_EQ(parsed.at(2).at("S"), "1899-12-30T12:00:00.000Z");
+  EXPECT_EQ(parsed.at(2).at("B"), "9999999999999.9999");
 }
 
 TEST_F(JsonExport, Utf8AndUtf16ParseWithTheTextIntact) {
   for (const ExportCodePage codePage : {ExportCodePage::Utf8, ExportCodePage::Utf16LE}) {
     table_.settings.exportCodePage = codePage;
     Export("");
-    EXPECT_EQ(ParseJsonFile(table_.PathOf("out.json")).at(1).at("Name"), "q&quot;b\\s\x01 caf\xC3\xA9");
+    EXPECT_EQ(ParseJsonFile(table_.PathOf("out.json")).at(1).at("Name"), "q\"b\\s\x01 caf\xC3\xA9");
   }
 }
 

@@ -1,6 +1,8 @@
 // Delimited and fixed-width text exports, the clipboard text, and the export code pages.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "export/code_page_output.h"
 #include "export/text_writers.h"
 #include "tests/export_writer_support.h"
@@ -63,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"NoDelimiter", 0, 0, {fx::TextValue("a"), fx::TextValue("b"), fx::TextValue("c"), 1.0}, false,
                 {"ABCN", "abc1"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Only a number's text goes bare: the raw bytes of a Double field (a numeric type code the
+// reader gives as bytes) are qualified, so a line feed inside them stays inside the value.
+TEST(CsvNumbers, RawBytesOfANumericColumnAreQualified) {
+  ExportTable table({fx::MakeField("D", fx::type::kDouble, 0, 8), fx::MakeField("B", fx::type::kBcd, 0, 20)},
+                    {{fx::RawValue(std::string("a\nb\0\0\0\0\0", 8)), fx::BcdValue("-912345678901234.56", 20, 4)}});
+  table.settings.addHeaderToExport = false;
+  table.Host().includeRecordNumber = false;
+  const ExportJob job{table.PathOf("raw.csv"), "", "", -1, -1};
+  ExportToCSV(table.Host(), job, table.Data());
+  static constexpr char kExpected[] = "\"D\",\"B\"\r\n\"a\nb\0\0\0\0\0\",-912345678901234.56\r\n";
+  EXPECT_EQ(ReadWholeFile(job.fileName), std::string(kExpected, sizeof kExpected - 1));
+}
 
 class RowSelection : public ::testing::Test {
  protected:
@@ -210,7 +225,8 @@ class CsvFiles : public ::testing::Test {
 TEST_F(CsvFiles, ByteOrderMarksAndEncodings) {
   EXPECT_EQ(Export(ExportCodePage::Ansi), "H\r\n\"Name\"\r\n\"caf\xE9\"\r\n");
   EXPECT_EQ(Export(ExportCodePage::Oem), "H\r\n\"Name\"\r\n\"caf\x82\"\r\n");
-  EXPECT_EQ(Export(ExportCodePage::Utf8), "\xEF\xBB\xBFH\r\n\"Name\"\r\n\"caf\xC3\xA9\"\r\n");
+  EXPECT_EQ(Export(ExportCodePage::Utf8), "H\r\n\"Name\"\r\n\"caf\xC3\xA9\"\r\n");
+  EXPECT_EQ(Export(ExportCodePage::Utf8Bom), "\xEF\xBB\xBFH\r\n\"Name\"\r\n\"caf\xC3\xA9\"\r\n");
   EXPECT_EQ(Export(ExportCodePage::Ebcdic), "H\r\n\"\xD5\x81\x94\x85\"\r\n\"\x83\x81\x86\x4B\"\r\n");
 }
 
@@ -223,6 +239,16 @@ TEST_F(CsvFiles, Utf16HasTwoBytesPerCharacterThroughout) {
     EXPECT_EQ(bytes[2 + 2 * i], ansi[i]) << i;
     EXPECT_EQ(bytes[3 + 2 * i], '\0') << i;
   }
+}
+
+TEST(CodePageList, Utf8ComesFirstAndEveryCodePageOnce) {
+  const auto& choices = CodePageChoices();
+  EXPECT_EQ(choices.front().codePage, ExportCodePage::Utf8);
+  EXPECT_STREQ(choices.front().caption, "UTF-8 (default on Linux)");
+  EXPECT_EQ(Settings{}.exportCodePage, ExportCodePage::Utf8);
+  std::set<ExportCodePage> pages;
+  for (const CodePageChoice& choice : choices) pages.insert(choice.codePage);
+  EXPECT_EQ(pages.size(), choices.size());
 }
 
 TEST(OemRepresentation, LookAlikeQuotesAreDoubledToo) {

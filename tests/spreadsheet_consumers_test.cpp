@@ -103,7 +103,7 @@ std::string ExpectedText(const ConsumerCase& c, const std::string& ansi) {
     }
     text = shown;
   }
-  return Comparable(AnsiToUtf8Text(text));
+  return Comparable(AnsiToUtf8(text));
 }
 
 bool SameNumber(double expected, const nlohmann::json& cell, bool eightDigits) {

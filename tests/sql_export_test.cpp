@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"OracleString", Field(field_type::String, 0, 5), SqlDialect::Oracle, "VARCHAR2(5)"},
                       TypeCase{"ShortSql92", Field(field_type::ShortInteger), SqlDialect::Sql92, "SMALLINT"},
                       TypeCase{"MoneyMsSql", Field(field_type::Float, 21), SqlDialect::MsSql, "MONEY"},
-                      TypeCase{"MoneyPostgres", Field(field_type::Float, 21), SqlDialect::PostgreSql, "NUMERIC(19,4)"},
-                      TypeCase{"MoneyMySql", Field(field_type::Float, 21), SqlDialect::MySql, "DECIMAL(19,4)"},
+                      TypeCase{"MoneyPostgres", Field(field_type::Float, 21), SqlDialect::PostgreSql, "DECIMAL"},
+                      TypeCase{"MoneyMySql", Field(field_type::Float, 21), SqlDialect::MySql, "DOUBLE"},
                       TypeCase{"FloatMySql", Field(field_type::Float, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
                       TypeCase{"FloatMsSql", Field(field_type::Float), SqlDialect::MsSql, "DECIMAL(18, 8)"},
                       TypeCase{"MemoPostgres", Field(field_type::Blob, 22), SqlDialect::PostgreSql, "TEXT"},
@@ -209,14 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"UnsignedShortPostgres", Field(field_type::UnsignedShortInteger), SqlDialect::PostgreSql,
                                "INTEGER"},
                       TypeCase{"LargeIntDb2", Field(field_type::LargeInteger), SqlDialect::Db2, "INTEGER"},
-                      TypeCase{"UnknownTypeIsString", Field(16, 0, 4), SqlDialect::MySql, "VARCHAR(4)"},
+                      // Codes the reader does not decode are raw bytes, which a text column would change.
+                      TypeCase{"UnknownTypeIsBytes", Field(16, 0, 4), SqlDialect::MySql, "BLOB"},
+                      TypeCase{"UnknownTypeIsByteaInPostgres", Field(24, 0, 4), SqlDialect::PostgreSql, "BYTEA"},
                       // A full string has no zero byte and reads one character longer.
                       TypeCase{"PostgresStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::PostgreSql,
                                "VARCHAR(5)"},
                       TypeCase{"MySqlStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::MySql, "VARCHAR(5)"},
                       TypeCase{"PostgresStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::PostgreSql, "VARCHAR"},
                       TypeCase{"MySqlStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
-                      TypeCase{"MySqlUnknownTypeWithoutLength", Field(16, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
                       TypeCase{"AccessStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MsAccess, "VARCHAR"},
                       // Double fields are read as their raw bytes.
                       TypeCase{"DoublePostgres", Field(field_type::Double, 0, 8), SqlDialect::PostgreSql, "BYTEA"},
@@ -250,8 +251,12 @@ TEST_P(ValueLiterals, InTheDialect) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueLiterals,
     ::testing::Values(
-        LiteralCase{"EmptyIsNull", D::PostgreSql, V::Text, field_type::String, "", "NULL"},
-        LiteralCase{"EmptyDateIsNull", D::Oracle, V::Date, field_type::Date, "", "NULL"},
+        // An empty value is no Null: an empty string, or empty bytes.
+        LiteralCase{"EmptyText", D::PostgreSql, V::Text, field_type::String, "", "''"},
+        LiteralCase{"EmptyMemo", D::MySql, V::Memo, field_type::Blob, "", "\"\""},
+        LiteralCase{"EmptyBytesPostgres", D::PostgreSql, V::Binary, field_type::Blob, "", "E''::bytea"},
+        LiteralCase{"EmptyBytesMySql", D::MySql, V::Binary, field_type::Bytes, "", "X''"},
+        LiteralCase{"EmptyBytesSql92", D::Sql92, V::Binary, field_type::Blob, "", "X''"},
         // Strings: the single quote where a double-quoted token is a name.
         LiteralCase{"Sql92String", D::Sql92, V::Text, field_type::String, "it's \"x\"", "'it''s \"x\"'"},
         LiteralCase{"OracleString", D::Oracle, V::Text, field_type::String, "a'b", "'a''b'"},
@@ -265,17 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"EightBitKept", D::Sql92, V::Text, field_type::String, "caf\xe9", "'caf\xe9'"},
         // Numbers.
         LiteralCase{"IntegerBare", D::PostgreSql, V::Numeric, field_type::Integer, "-42", "-42"},
-        LiteralCase{"FractionQuoted", D::Sql92, V::Numeric, field_type::Float, "-1.5", "'-1.5'"},
+        LiteralCase{"FractionBare", D::Sql92, V::Numeric, field_type::Float, "-1.5", "-1.5"},
+        LiteralCase{"AllDigitsBare", D::Sql92, V::Numeric, field_type::Float, "0.30000000000000004", "0.30000000000000004"},
+        LiteralCase{"BcdBare", D::PostgreSql, V::Numeric, field_type::BCD, "-912345678901234.56", "-912345678901234.56"},
         LiteralCase{"ExponentBare", D::MySql, V::Numeric, field_type::Float, "1E20", "1E20"},
         LiteralCase{"ErrorTextQuoted", D::Oracle, V::Numeric, field_type::Float, "#error#", "'#error#'"},
-        // The largest double's 15-digit text lies past it; My SQL's DOUBLE gets the double itself.
-        LiteralCase{"MySqlLargestDouble", D::MySql, V::Numeric, field_type::Float, "1.79769313486232E308",
-                    "\"1.7976931348623157E308\""},
-        LiteralCase{"MySqlLowestDouble", D::MySql, V::Numeric, field_type::Float, "-1.79769313486232E308",
-                    "\"-1.7976931348623157E308\""},
-        LiteralCase{"MySqlLargeDoubleInRange", D::MySql, V::Numeric, field_type::Float, "1.5E308", "\"1.5E308\""},
-        LiteralCase{"PostgresDecimalTakesIt", D::PostgreSql, V::Numeric, field_type::Float, "1.79769313486232E308",
-                    "'1.79769313486232E308'"},
+        LiteralCase{"LargestDoubleBare", D::MySql, V::Numeric, field_type::Float, "1.7976931348623157E308",
+                    "1.7976931348623157E308"},
         // Booleans.
         LiteralCase{"OracleTrue", D::Oracle, V::Boolean, field_type::Boolean, "True", "'T'"},
         LiteralCase{"MsSqlFalse", D::MsSql, V::Boolean, field_type::Boolean, "False", "'F'"},
@@ -312,6 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "'0001-12-31 06:00:00.000 BC'"},
         LiteralCase{"PostgresYearOneStays", D::PostgreSql, V::Date, field_type::Date, "01/01/0001", "'0001-01-01'"},
         LiteralCase{"MySqlYearZeroStays", D::MySql, V::Date, field_type::Date, "12/30/0000", "\"0000-12-30\""},
+        LiteralCase{"MySqlYearBeforeZeroIsNull", D::MySql, V::Date, field_type::Date, "04/15/-0089",
+                    "NULL /* -0089-04-15 */"},
+        LiteralCase{"MySqlYearAfter9999IsNull", D::MySql, V::Date, field_type::TimeStamp, "01/02/12000 03:04:05 AM",
+                    "NULL /* 12000-01-02 03:04:05 */"},
         // Binary data.
         LiteralCase{"PostgresBytea", D::PostgreSql, V::Binary, field_type::Blob, "A\\'\"\x01\xff",
                     "E'A\\\\134\\\\047\"\\\\001\\\\377'::bytea"},
@@ -455,6 +460,39 @@ TEST_F(SqlTable, CancelStopsAfterTheCurrentRow) {
   EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL);\r\n");
 }
 
+// Null and an empty value are different values: NULL, and '' or empty bytes.
+TEST_F(SqlTable, NullAndEmptyStayApart) {
+  settings_.sqlFormat = SqlDialect::PostgreSql;
+  Write({{fx::TextValue(""), std::int64_t{1}}, {fx::NullValue(), fx::NullValue()}});
+  SqlTextSink sink;
+  WriteInserts(host_, sink, ExportJob{}, true);
+  EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('', 1),\r\n  (NULL, NULL);\r\n");
+}
+
+// PostgreSQL and My SQL scripts say their encoding first, so a client of another default
+// reads them as written.
+TEST_F(SqlTable, ScriptsStateTheirEncoding) {
+  Write({{fx::TextValue("x"), std::int64_t{1}}});
+  settings_.addHeaderToExport = false;
+  settings_.createTableSQL = false;
+  struct Case {
+    SqlDialect dialect;
+    ExportCodePage codePage;
+    const char* firstLine;
+  };
+  for (const Case& c : {Case{SqlDialect::PostgreSql, ExportCodePage::Utf8, "SET client_encoding = 'UTF8';"},
+                        Case{SqlDialect::PostgreSql, ExportCodePage::Utf8Bom, "SET client_encoding = 'UTF8';"},
+                        Case{SqlDialect::PostgreSql, ExportCodePage::Ansi, "SET client_encoding = 'WIN1252';"},
+                        Case{SqlDialect::MySql, ExportCodePage::Utf8, "SET NAMES utf8mb4;"},
+                        Case{SqlDialect::MySql, ExportCodePage::Ansi, "SET NAMES latin1;"},
+                        Case{SqlDialect::Sql92, ExportCodePage::Utf8, ""}}) {
+    settings_.sqlFormat = c.dialect;
+    settings_.exportCodePage = c.codePage;
+    const std::string script = Export(false);
+    EXPECT_EQ(script.substr(0, script.find("\r\n")), c.firstLine) << static_cast<int>(c.dialect);
+  }
+}
+
 TEST_F(SqlTable, ReservedTableNameIsQuoted) {
   Write({{fx::TextValue("x"), std::int64_t{1}}}, "order");
   settings_.sqlFormat = SqlDialect::MySql;
@@ -465,19 +503,22 @@ TEST_F(SqlTable, ReservedTableNameIsQuoted) {
 
 TEST_F(SqlTable, Utf16FileIsUtf16Throughout) {
   Write({{fx::TextValue("caf\xe9"), std::int64_t{1}}});
+  settings_.exportCodePage = ExportCodePage::Ansi;
   const std::string ansi = Export(false);
   settings_.exportCodePage = ExportCodePage::Utf16LE;
   const std::string utf16 = Export(false);
-  ASSERT_EQ(utf16.size(), 2 + ansi.size() * 2);
-  EXPECT_EQ(utf16.substr(0, 2), "\xff\xfe");
+  // No byte-order mark: SQL clients read one as the start of a statement.
+  ASSERT_EQ(utf16.size(), ansi.size() * 2);
   for (std::size_t i = 0; i < ansi.size(); ++i) {
-    EXPECT_EQ(utf16[2 + 2 * i], ansi[i]) << i;
-    EXPECT_EQ(utf16[3 + 2 * i], '\0') << i;
+    EXPECT_EQ(utf16[2 * i], ansi[i]) << i;
+    EXPECT_EQ(utf16[1 + 2 * i], '\0') << i;
   }
-  settings_.exportCodePage = ExportCodePage::Utf8;
-  const std::string utf8 = Export(false);
-  EXPECT_EQ(utf8.substr(0, 3), "\xef\xbb\xbf");
-  EXPECT_NE(utf8.find("'caf\xc3\xa9'"), std::string::npos);
+  for (const ExportCodePage utf8Page : {ExportCodePage::Utf8, ExportCodePage::Utf8Bom}) {
+    settings_.exportCodePage = utf8Page;
+    const std::string utf8 = Export(false);
+    EXPECT_EQ(utf8.substr(0, 3), "/* ");
+    EXPECT_NE(utf8.find("'caf\xc3\xa9'"), std::string::npos);
+  }
 }
 
 }  // namespace

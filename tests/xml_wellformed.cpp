@@ -246,7 +246,7 @@ std::string XmlWellFormednessError(const std::string& bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return "byte windows-1252 leaves unassigned";
       }
-      text = AnsiToUtf8Text(bytes);
+      text = AnsiToUtf8(bytes);
     } else if (encoding == "cp437") {
       text = ConvertCharset(bytes, kOemCharset, "UTF-8");
     } else {
