@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/binary_exports.h"
 #include "export/sql_export.h"
 #include "export/text_writers.h"
 
@@ -27,7 +28,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".ADO", "ADO data source", {}, kNotYet},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", {}, kNotYet},
       {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
-      {".DBF", "dBase table (*.dbf)", {}, kNotYet},
+      {".DBF", "dBase table (*.dbf)", ExportToDBF, nullptr},
       {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
       {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},
       {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", {}, kNotYet},
