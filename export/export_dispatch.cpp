@@ -21,7 +21,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".XML", "XML files (*.xml)", ExportToXML, nullptr},
       {".XLW", "MS Excel spreadsheets (*.xlw)", {}, kNotYet},
       {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
-      {".SAV", "SPSS format (*.sav)", {}, kNotYet},
+      {".SAV", "SPSS format (*.sav)", ExportToSPSS, nullptr},
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
       {".MDB", "MS Access (*.mdb)", {}, kNotYet},
