@@ -27,7 +27,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".MDB", "MS Access (*.mdb)", {}, kNotYet},
       {".ADO", "ADO data source", {}, kNotYet},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", {}, kNotYet},
-      {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
+      {".PDF", "Acrobat Reader (*.pdf)", ExportToPDF, nullptr},
       {".DBF", "dBase table (*.dbf)", ExportToDBF, nullptr},
       {".XMLS", "Excel XML spreadsheets (*.xmls)", {}, kNotYet},
       {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},

@@ -48,7 +48,7 @@ BatchRun RunBatch(const std::vector<std::string>& args, Settings settings = {}) 
   return run;
 }
 
-const char* const kFormats[] = {"csv", "txt", "htm", "xml", "json", "sql", "msql"};
+const char* const kFormats[] = {"csv", "txt", "htm", "xml", "json", "sql", "msql", "dbf", "sav", "pdf"};
 
 // The fixtures that open: every one but the one with a broken signature.
 std::vector<std::string> OpeningFixtures(const fs::path& dir) {
@@ -59,7 +59,7 @@ std::vector<std::string> OpeningFixtures(const fs::path& dir) {
   return names;
 }
 
-TEST(BatchExport, EverySharedFixtureConvertsToEveryTextAndSqlFormat) {
+TEST(BatchExport, EverySharedFixtureConvertsToEveryFormatBuilt) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
   ScratchDir out;
@@ -182,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FilterFailsWhileWriting",
                     {"{dir}/alltypes.dat", "/E", "htm", "{out}/a.htm", "--filter=SUBSTR(\"x\")"},
                     "tessaly: "},
-        FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/a.pdf"}, "is not available"}),
+        FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "mdb", "{out}/a.mdb"}, "is not available"},
+        FailureCase{"DbfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/no/such/a.dbf"}, "Cannot create file"},
+        FailureCase{"SavTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "sav", "{out}/no/such/a.sav"}, "Cannot create file"},
+        FailureCase{"PdfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/no/such/a.pdf"}, "Cannot create file"},
+        FailureCase{"DbfFieldListNamesNoField", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/a.dbf", "--fields=NOPE"},
+                    "none of the fields"}),
     testing::LabelOf());
 
 TEST(BatchExport, FullDiskIsAnError) {
