@@ -2,6 +2,7 @@
 // memo files, code pages and values a field cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,87 @@ DatabaseField Field(std::string name, DatabaseFieldType type, std::int32_t lengt
   f.precision = precision;
   f.sourceType = sourceType;
   return f;
+}
+
+// Records the operations the loop calls; SetField refuses texts starting with "!".
+class RecordingDatabase : public DatabaseWriter {
+ public:
+  std::vector<std::string> calls;
+  bool tableExists = false;
+
+  void Connect() override { calls.push_back("Connect"); }
+  void Disconnect() override { calls.push_back("Disconnect"); }
+  void DisconnectAfterError() noexcept override { calls.push_back("DisconnectAfterError"); }
+  void OpenDatabase(const std::string& name) override { calls.push_back("OpenDatabase " + fs::path(name).filename().string()); }
+  bool TableExists(const std::string& name) override {
+    calls.push_back("TableExists " + name);
+    return tableExists;
+  }
+  void CreateTable(const std::string&, const std::vector<DatabaseField>& fields) override {
+    std::string names;
+    for (const DatabaseField& f : fields) names += " " + f.name + ":" + std::to_string(static_cast<int>(f.type));
+    calls.push_back("CreateTable" + names);
+  }
+  void OpenTable() override { calls.push_back("OpenTable"); }
+  void AppendRecord() override { calls.push_back("AppendRecord"); }
+  void SetField(std::int32_t position, const std::string& text) override {
+    if (text.starts_with("M\xFC")) throw std::runtime_error("refused");
+    calls.push_back("SetField " + std::to_string(position) + " " + text);
+  }
+  void PostRecord() override { calls.push_back("PostRecord"); }
+};
+
+TEST(DatabaseLoop, CreatesTheTableAndAppendsTheExportedRows) {
+  ExportTable table(testing::SampleFields(), testing::SampleRecords());
+  table.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 1; });
+  RecordingDatabase db;
+  DatabaseExport options{"t", true};
+  const std::int64_t skipped =
+      RunDatabaseWriter(table.Host(), table.Data(), ExportJob{table.PathOf("t.dbf"), "0;2;8;", "x", -1, -1}, options, db);
+  EXPECT_EQ(skipped, 1);
+  const std::vector<std::string> expected = {
+      "Connect", "OpenDatabase t.dbf", "TableExists t", "CreateTable Customer Name:10 Active:1", "OpenTable",
+      "AppendRecord", "SetField 0 ", "SetField 1 ", "PostRecord",
+      "AppendRecord", "SetField 0 ", "SetField 1 False", "PostRecord", "Disconnect"};
+  EXPECT_EQ(db.calls, expected);
+
+  RecordingDatabase failing;
+  failing.tableExists = true;
+  options.skipExportError = false;
+  try {
+    RunDatabaseWriter(table.Host(), table.Data(), ExportJob{table.PathOf("t.dbf"), "2;", "", -1, -1}, options, failing);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Record 3, field \"Customer Name\": refused");
+  }
+  EXPECT_EQ(failing.calls.back(), "DisconnectAfterError");
+  EXPECT_EQ(std::count(failing.calls.begin(), failing.calls.end(), "CreateTable Customer Name:10"), 0);
+}
+
+TEST(DatabaseLoop, FieldDefinitionsByTypeCode) {
+  ExportTable table(testing::SampleFields(), {});
+  struct Case {
+    std::int32_t column;
+    DatabaseFieldType type;
+    std::int32_t length;
+    std::int32_t precision;
+  };
+  const Case cases[] = {
+      // The declared size; the fixture declares none but for strings.
+      {1, DatabaseFieldType::Long, 0, 2},       {2, DatabaseFieldType::Text, 20, 2},
+      {4, DatabaseFieldType::Currency, 0, 2},   {5, DatabaseFieldType::Double, 0, 0},
+      {6, DatabaseFieldType::Date, 0, 2},       {7, DatabaseFieldType::Date, 0, 2},
+      {8, DatabaseFieldType::Boolean, 0, 2},    {9, DatabaseFieldType::Memo, 0, 2},
+      {10, DatabaseFieldType::LongBinary, 0, 2}, {11, DatabaseFieldType::Long, 0, 2},
+  };
+  for (const Case& c : cases) {
+    const DatabaseField field = DatabaseFieldOf(table.Host(), c.column, c.column - 1);
+    EXPECT_EQ(field.type, c.type) << field.name;
+    EXPECT_EQ(field.length, c.length) << field.name;
+    EXPECT_EQ(field.precision, c.precision) << field.name;
+    EXPECT_EQ(field.index, c.column - 1);
+  }
+  EXPECT_EQ(DatabaseFieldOf(table.Host(), 20, 5).name, "Field20");
 }
 
 TEST(DbfFields, NamesAreCutCleanedAndMadeUnique) {
