@@ -15,10 +15,13 @@ std::string NumberTextWithPoint(std::string_view text, const Locale& locale) {
 }
 
 std::optional<double> ParseCellNumber(std::string_view text, const Locale& locale) {
-  const std::string plain = NumberTextWithPoint(text, locale);
-  if (plain.empty()) return std::nullopt;
-  const char* begin = plain.data();
-  const char* end = begin + plain.size();
+  // Copied into a buffer of the stack: called for every number of large exports.
+  const std::string_view trimmed = TrimBlanks(text);
+  char plain[64];
+  if (trimmed.empty() || trimmed.size() > sizeof plain) return std::nullopt;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) plain[i] = trimmed[i] == locale.decimalSeparator ? '.' : trimmed[i];
+  const char* begin = plain;
+  const char* end = begin + trimmed.size();
   if (*begin == '+') ++begin;
   double value = 0;
   const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);

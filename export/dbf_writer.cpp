@@ -138,7 +138,8 @@ std::string NumberText(const std::string& text, const Locale& locale, std::uint8
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::fixed, decimals);
   if (written.ec != std::errc()) return plain;
   const std::string fixed(buffer, written.ptr);
-  const std::optional<double> back = ParseCellNumber(fixed, Locale());
+  static const Locale point;  // "." as the decimal separator
+  const std::optional<double> back = ParseCellNumber(fixed, point);
   return back && *back == *value && fixed.size() <= width ? fixed : plain;
 }
 

@@ -110,6 +110,11 @@ double PdfCharWidth(PdfFontFamily family, bool bold, unsigned char c, double siz
 std::vector<std::string> PdfCellLines(std::string_view ansi, double width, const PdfTextStyle& style,
                                       std::size_t maxLines) {
   const double available = std::max(width - 4, 0.0);
+  if (ansi.find_first_of("\r\n") == std::string_view::npos) {  // most cells: one line that fits
+    double used = 0;
+    for (const char c : ansi) used += PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(c), style.size);
+    if (used <= available) return {PdfShownText(ansi)};
+  }
   std::vector<std::string> lines;
   for (const std::string_view paragraph : Paragraphs(ansi)) Wrap(PdfShownText(paragraph), available, style, lines);
   while (lines.size() > 1 && lines.back().empty()) lines.pop_back();

@@ -35,7 +35,8 @@ class PdfDocument {
  public:
   PdfDocument(const std::string& path, PdfPageSize size, PdfTextStyle style, std::vector<double> x)
       : file_(path), size_(size), style_(style), x_(std::move(x)), lineHeight_(style.size * 1.25),
-        maxLines_(PdfMaxLinesPerRow(size.height, lineHeight_)) {
+        maxLines_(PdfMaxLinesPerRow(size.height, lineHeight_)), fontSize_(Num(style.size)),
+        ruleWidth_(Num(x_.back() - kLeft + 0.5)) {
     file_.Write("%PDF-1.2\r\n%\xE2\xE3\xCF\xD3\r\n");
     BeginObject(1);
     Line("<< /Type /Catalog /Pages 3 0 R /PageLayout /SinglePage >>");
@@ -56,21 +57,26 @@ class PdfDocument {
       if (pageOpen_) EndPage();
       BeginPage();
     }
+    // One text object per row; each line is placed relative to the one before.
     const double h = size_.height;
-    const std::string font = title ? "/F1 " : "/F0 ";
+    content_ += title ? "BT\r\n/F1 " : "BT\r\n/F0 ";
+    content_ += fontSize_ + " Tf\r\n";
+    double lastX = 0;
+    double lastY = 0;
     for (std::size_t k = 0; k < cells.size(); ++k) {
       for (std::size_t i = 0; i < cells[k].size(); ++i) {
         if (cells[k][i].empty()) continue;
-        content_ += "BT\r\n" + font + Num(style_.size) + " Tf\r\n" + Num(x_[k] + 2) + " " +
-                    Num(h - y_ - static_cast<double>(i) * lineHeight_) + " Td (" + PdfEscaped(cells[k][i]) + ") Tj\r\nET\r\n";
+        const double x = x_[k] + 2;
+        const double y = h - y_ - static_cast<double>(i) * lineHeight_;
+        content_ += Num(x - lastX) + " " + Num(y - lastY) + " Td (" + PdfEscaped(cells[k][i]) + ") Tj\r\n";
+        lastX = x;
+        lastY = y;
       }
     }
-    // Rules: left of every cell, right of the last, and below the row.
-    const double bottom = h - y_ - extra - 5;
-    const double top = h - y_ + kPdfRowHeight - 5;
-    content_ += "0.753 0.753 0.753 rg\r\n";
-    for (const double x : x_) content_ += Num(x) + " " + Num(bottom) + " 0.5 " + Num(top - bottom) + " re\r\n";
-    content_ += Num(kLeft) + " " + Num(bottom) + " " + Num(x_.back() - kLeft + 0.5) + " 0.5 re\r\nf\r\n0 0 0 rg\r\n";
+    content_ += "ET\r\n";
+    // The rule below the row; the column rules are drawn once per page.
+    bottom_ = h - y_ - extra - 5;
+    content_ += "0.753 g\r\n" + Num(kLeft) + " " + Num(bottom_) + " " + ruleWidth_ + " 0.5 re f\r\n0 g\r\n";
     y_ += kPdfRowHeight + extra;
     ++rowsOnPage_;
   }
@@ -152,11 +158,16 @@ class PdfDocument {
     y_ = kPdfTopMargin;
     content_.clear();
     // The rule above the first row.
-    content_ += "0.753 0.753 0.753 rg\r\n" + Num(kLeft) + " " + Num(size_.height - kPdfTopMargin + kPdfRowHeight - 5) +
-                " " + Num(x_.back() - kLeft + 0.5) + " 0.5 re\r\nf\r\n0 0 0 rg\r\n";
+    content_ += "0.753 g\r\n" + Num(kLeft) + " " + Num(Top()) + " " + ruleWidth_ + " 0.5 re f\r\n0 g\r\n";
   }
 
+  double Top() const { return size_.height - kPdfTopMargin + kPdfRowHeight - 5; }
+
   void EndPage() {
+    // Rules left of every column and right of the last, from the top rule to the last row's.
+    content_ += "0.753 g\r\n";
+    for (const double x : x_) content_ += Num(x) + " " + Num(bottom_) + " 0.5 " + Num(Top() - bottom_) + " re\r\n";
+    content_ += "f\r\n0 g";
     BeginObject(resources_);
     Line("<< /Font << /F0 " + Ref(kFontObject) + " /F1 " + Ref(kFontObject + 1) + " >> /ProcSet [ /PDF /Text ] >>");
     Line("endobj");
@@ -176,6 +187,9 @@ class PdfDocument {
   std::vector<double> x_;
   double lineHeight_;
   std::size_t maxLines_;
+  std::string fontSize_;
+  std::string ruleWidth_;
+  double bottom_ = 0;
   std::vector<std::uint64_t> offsets_;
   std::vector<Group> groups_;
   std::int32_t next_ = kFirstFreeObject;

@@ -53,9 +53,14 @@ void SpssCaseCompressor::Number(std::optional<double> value) {
 void SpssCaseCompressor::Text(std::string_view value, std::int32_t segments) {
   for (std::int32_t s = 0; s < segments; ++s) {
     const std::size_t at = static_cast<std::size_t>(s) * 8;
-    const std::string piece = FixedWidth(at < value.size() ? value.substr(at, 8) : std::string_view(), 8);
-    if (piece == "        ") Command(kBlanks);
-    else Command(kRaw, piece);
+    char piece[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    bool blank = true;
+    for (std::size_t i = 0; i < 8 && at + i < value.size(); ++i) {
+      piece[i] = value[at + i];
+      blank = blank && piece[i] == ' ';
+    }
+    if (blank) Command(kBlanks);
+    else Command(kRaw, std::string_view(piece, 8));
   }
 }
 

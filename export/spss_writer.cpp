@@ -104,8 +104,10 @@ void WriteValue(SpssCaseCompressor& cases, const SpssVariable& v, const std::str
     case SpssValueKind::Text: break;
   }
   // At most the variable's width: a value longer than 255 bytes is cut.
+  const auto width = static_cast<std::size_t>(v.width);
+  if (codePage == ExportCodePage::Ansi) return cases.Text(std::string_view(text).substr(0, width), v.Segments());
   const std::string bytes = ConvertToCodePage(text, codePage);
-  cases.Text(std::string_view(bytes).substr(0, static_cast<std::size_t>(v.width)), v.Segments());
+  cases.Text(std::string_view(bytes).substr(0, width), v.Segments());
 }
 
 }  // namespace
