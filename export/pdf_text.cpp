@@ -110,11 +110,24 @@ double PdfCharWidth(PdfFontFamily family, bool bold, unsigned char c, double siz
 std::vector<std::string> PdfCellLines(std::string_view ansi, double width, const PdfTextStyle& style,
                                       std::size_t maxLines) {
   const double available = std::max(width - 4, 0.0);
-  if (ansi.find_first_of("\r\n") == std::string_view::npos) {  // most cells: one line that fits
-    double used = 0;
-    for (const char c : ansi) used += PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(c), style.size);
-    if (used <= available) return {PdfShownText(ansi)};
+  // Most cells are one line that fits: measured with the widths of the style, kept from the
+  // call before.
+  static thread_local PdfTextStyle measured{PdfFontFamily::Helvetica, false, -1};
+  static thread_local std::array<double, 256> widths{};
+  if (measured.family != style.family || measured.bold != style.bold || measured.size != style.size) {
+    for (int c = 0; c < 256; ++c) widths[static_cast<std::size_t>(c)] = PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(c), style.size);
+    measured = style;
   }
+  double used = 0;
+  bool oneLine = true;
+  for (const char c : ansi) {
+    used += widths[static_cast<unsigned char>(c)];
+    if (c == '\r' || c == '\n' || used > available) {
+      oneLine = false;
+      break;
+    }
+  }
+  if (oneLine) return {PdfShownText(ansi)};
   std::vector<std::string> lines;
   for (const std::string_view paragraph : Paragraphs(ansi)) Wrap(PdfShownText(paragraph), available, style, lines);
   while (lines.size() > 1 && lines.back().empty()) lines.pop_back();

@@ -29,6 +29,14 @@ std::string Num(double value) {
   return out;
 }
 
+void AppendEscaped(std::string& out, const std::string& text) {
+  if (text.find_first_of("\\()") == std::string::npos) {
+    out += text;
+    return;
+  }
+  out += PdfEscaped(text);
+}
+
 std::string Ref(std::int32_t object) { return std::to_string(object) + " 0 R"; }
 
 class PdfDocument {
@@ -68,7 +76,12 @@ class PdfDocument {
         if (cells[k][i].empty()) continue;
         const double x = x_[k] + 2;
         const double y = h - y_ - static_cast<double>(i) * lineHeight_;
-        content_ += Num(x - lastX) + " " + Num(y - lastY) + " Td (" + PdfEscaped(cells[k][i]) + ") Tj\r\n";
+        content_ += Num(x - lastX);
+        content_ += ' ';
+        content_ += Num(y - lastY);
+        content_ += " Td (";
+        AppendEscaped(content_, cells[k][i]);
+        content_ += ") Tj\r\n";
         lastX = x;
         lastY = y;
       }
@@ -76,7 +89,13 @@ class PdfDocument {
     content_ += "ET\r\n";
     // The rule below the row; the column rules are drawn once per page.
     bottom_ = h - y_ - extra - 5;
-    content_ += "0.753 g\r\n" + Num(kLeft) + " " + Num(bottom_) + " " + ruleWidth_ + " 0.5 re f\r\n0 g\r\n";
+    content_ += "0.753 g\r\n";
+    content_ += Num(kLeft);
+    content_ += ' ';
+    content_ += Num(bottom_);
+    content_ += ' ';
+    content_ += ruleWidth_;
+    content_ += " 0.5 re f\r\n0 g\r\n";
     y_ += kPdfRowHeight + extra;
     ++rowsOnPage_;
   }
