@@ -234,6 +234,11 @@ std::string DbfWriter::Header(std::uint32_t records) const {
 }
 
 void DbfWriter::OpenDatabase(const std::string& fileName) {
+  // The memo file goes beside the table, which a device or folder has no room for.
+  std::error_code ec;
+  const auto status = std::filesystem::status(fileName, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw std::runtime_error("Cannot create file " + fileName + ": a dBase table and its memo file need plain files.");
   fileName_ = fileName;
   file_ = std::make_unique<BufferedFileWriter>(fileName);
 }

@@ -194,10 +194,16 @@ TEST(BatchExport, FullDiskIsAnError) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const BatchRun run = RunBatch({(*dir / "alltypes.dat").string(), "/E", "csv", "/dev/full"});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-  EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+  for (const char* format : {"csv", "sav", "pdf"}) {
+    const BatchRun run = RunBatch({(*dir / "alltypes.dat").string(), "/E", format, "/dev/full"});
+    EXPECT_EQ(run.code, 1) << format;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+  }
+  const BatchRun dbf = RunBatch({(*dir / "alltypes.dat").string(), "/E", "dbf", "/dev/full"});
+  EXPECT_EQ(dbf.code, 1);
+  EXPECT_NE(dbf.err.find("need plain files"), std::string::npos) << dbf.err;
+  EXPECT_FALSE(fs::exists("/dev/full.fpt"));
 }
 
 TEST(BatchExport, ATargetThatCannotBeOpenedKeepsItsContent) {
