@@ -154,6 +154,9 @@ BENCHMARK_CAPTURE(BM_BatchExport, multirow_sql, ".MSQL", ".msql")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK_CAPTURE(BM_BatchExport, dbf, ".DBF", ".dbf")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BatchExport, sav, ".SAV", ".sav")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BatchExport, pdf, ".PDF", ".pdf")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -45,6 +45,7 @@ void BufferedFileWriter::Flush() {
 
 void BufferedFileWriter::WriteLine(std::string_view text) {
   if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
+  position_ += text.size() + 2;
   const std::size_t length = text.size() + 2;
   if (filled_ + length >= kCapacity && filled_ > 0) Flush();
   if (filled_ + length < kCapacity) {
@@ -60,12 +61,30 @@ void BufferedFileWriter::WriteLine(std::string_view text) {
 
 void BufferedFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
+  position_ += bytes.size();
   if (filled_ + bytes.size() >= kCapacity && filled_ > 0) Flush();
   if (filled_ + bytes.size() < kCapacity) {
     std::memcpy(buffer_.data() + filled_, bytes.data(), bytes.size());
     filled_ += bytes.size();
   } else {
     WriteToFile(bytes.data(), bytes.size());
+  }
+}
+
+void BufferedFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0) throw std::runtime_error("File " + path_ + " is already closed.");
+  Flush();
+  const char* data = bytes.data();
+  std::size_t length = bytes.size();
+  while (length > 0) {
+    const ssize_t n = ::pwrite(fd_, data, length, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw WriteFailure("Cannot write file", path_);
+    }
+    data += n;
+    offset += static_cast<std::uint64_t>(n);
+    length -= static_cast<std::size_t>(n);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ class BufferedFileWriter {
   // Writes what is buffered and closes the file; throws when any write failed.
   void Close();
 
+  // Overwrites bytes already written (a count in a header, say); the file's end and the
+  // position of later writes stay where they are.
+  void WriteAt(std::uint64_t offset, std::string_view bytes);
+  // Bytes written so far, buffered ones included.
+  std::uint64_t Position() const { return position_; }
+
   std::size_t Buffered() const { return filled_; }
   const std::string& Path() const { return path_; }
 
@@ -41,6 +48,7 @@ class BufferedFileWriter {
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t filled_ = 0;
+  std::uint64_t position_ = 0;
 };
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "export/spreadsheet_export.h"
+#include "export/binary_exports.h"
 #include "export/sql_export.h"
 #include "export/text_writers.h"
 
@@ -21,14 +22,14 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".XML", "XML files (*.xml)", ExportToXML, nullptr},
       {".XLW", "MS Excel spreadsheets (*.xlw)", ExportToBiff, nullptr},
       {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
-      {".SAV", "SPSS format (*.sav)", {}, kNotYet},
+      {".SAV", "SPSS format (*.sav)", ExportToSPSS, nullptr},
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
       {".MDB", "MS Access (*.mdb)", {}, kNotYet},
       {".ADO", "ADO data source", {}, kNotYet},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", ExportToLotus, nullptr},
-      {".PDF", "Acrobat Reader (*.pdf)", {}, kNotYet},
-      {".DBF", "dBase table (*.dbf)", {}, kNotYet},
+      {".PDF", "Acrobat Reader (*.pdf)", ExportToPDF, nullptr},
+      {".DBF", "dBase table (*.dbf)", ExportToDBF, nullptr},
       {".XMLS", "Excel XML spreadsheets (*.xmls)", ExportToExcelXml, nullptr},
       {".JSON", "JSON file to transmit data", ExportToJSON, nullptr},
       {".XLSX", "MS Excel Open XML spreadsheets (*.xlsx)", ExportToXlsx, nullptr},

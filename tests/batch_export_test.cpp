@@ -51,7 +51,7 @@ BatchRun RunBatch(const std::vector<std::string>& args, Settings settings = {}) 
   return run;
 }
 
-const char* const kFormats[] = {"csv", "txt", "htm", "xml", "json", "sql", "msql"};
+const char* const kFormats[] = {"csv", "txt", "htm", "xml", "json", "sql", "msql", "dbf", "sav", "pdf"};
 
 // The fixtures that open: every one but the one with a broken signature.
 std::vector<std::string> OpeningFixtures(const fs::path& dir) {
@@ -62,7 +62,7 @@ std::vector<std::string> OpeningFixtures(const fs::path& dir) {
   return names;
 }
 
-TEST(BatchExport, EverySharedFixtureConvertsToEveryTextAndSqlFormat) {
+TEST(BatchExport, EverySharedFixtureConvertsToEveryFormatBuilt) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
   ScratchDir out;
@@ -232,17 +232,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "--encoding takes utf-8, utf-8-bom, ansi, oem, ebcdic or utf-16, not \"latin9\"."},
         FailureCase{"UnknownDialect", {"{dir}/alltypes.dat", "--export=sql", "--sql-dialect=sqlite"},
                     "--sql-dialect takes sql92, oracle, mssql, postgresql, mysql, firebird, db2 or access"},
-        FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/a.pdf"}, "is not available"}),
+
+        FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "mdb", "{out}/a.mdb"}, "is not available"},
+        FailureCase{"DbfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/no/such/a.dbf"}, "Cannot create file"},
+        FailureCase{"SavTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "sav", "{out}/no/such/a.sav"}, "Cannot create file"},
+        FailureCase{"PdfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/no/such/a.pdf"}, "Cannot create file"},
+        FailureCase{"DbfFieldListNamesNoField", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/a.dbf", "--fields=NOPE"},
+                    "none of the fields"}),
     testing::LabelOf());
 
 TEST(BatchExport, FullDiskIsAnError) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const BatchRun run = RunBatch({(*dir / "alltypes.dat").string(), "/E", "csv", "/dev/full"});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-  EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+  for (const char* format : {"csv", "sav", "pdf"}) {
+    const BatchRun run = RunBatch({(*dir / "alltypes.dat").string(), "/E", format, "/dev/full"});
+    EXPECT_EQ(run.code, 1) << format;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+  }
+  const BatchRun dbf = RunBatch({(*dir / "alltypes.dat").string(), "/E", "dbf", "/dev/full"});
+  EXPECT_EQ(dbf.code, 1);
+  EXPECT_NE(dbf.err.find("need plain files"), std::string::npos) << dbf.err;
+  EXPECT_FALSE(fs::exists("/dev/full.fpt"));
 }
 
 TEST(BatchExport, ATargetThatCannotBeOpenedKeepsItsContent) {

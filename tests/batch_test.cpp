@@ -61,10 +61,10 @@ TEST(TableInfo, EncryptedTableOpensWithThePasswordSwitch) {
 TEST(BatchExport, AFormatThatIsNotBuiltYetFailsWithoutWriting) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
-  const std::string output = ::testing::TempDir() + "/batch-out.pdf";
+  const std::string output = ::testing::TempDir() + "/batch-out.mdb";
   std::ostringstream err;
   Settings settings;
-  EXPECT_EQ(RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "pdf", output}), settings, Locale(),
+  EXPECT_EQ(RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "mdb", output}), settings, Locale(),
                            err),
             1);
   EXPECT_NE(err.str().find("Nothing was written"), std::string::npos) << err.str();
