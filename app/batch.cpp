@@ -6,14 +6,14 @@
 #include <ostream>
 
 #include "app/field_list.h"
-#include "config/command_line_text.h"
-#include "model/field_name_options.h"
-#include "model/table_document.h"
 #include "app/table_info.h"
-#include "export/table_row_test.h"
+#include "config/command_line_text.h"
 #include "export/export_dispatch.h"
 #include "export/export_host.h"
+#include "export/table_row_test.h"
 #include "expr/expression_evaluator.h"
+#include "model/field_name_options.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 
@@ -137,8 +137,8 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
     return 1;
   }
   PutFirstInRecent(settings.recent, request.tablePath);
-  document.Data().SetTextOptions({parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF,
-                                  settings.convertCRLFTo});
+  document.Data().SetTextOptions(
+      {parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF, settings.convertCRLFTo});
   if (!request.sort.empty()) SortRows(document, request.sort, locale, err);
 
   const std::optional<ExportJob> job = JobOf(parsed, document, locale, err);

@@ -8,7 +8,6 @@ namespace tessaly {
 
 namespace {
 
-
 std::vector<std::string_view> Pieces(std::string_view list) {
   std::vector<std::string_view> pieces;
   while (!list.empty()) {

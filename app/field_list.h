@@ -13,7 +13,7 @@
 namespace tessaly {
 
 struct ConvertedFieldList {
-  std::string colList;                   // display column numbers, each followed by ";"
+  std::string colList;                    // display column numbers, each followed by ";"
   std::vector<std::string> unknownNames;  // pieces that name no field, as written
 };
 

@@ -10,8 +10,8 @@
 #include "app/batch.h"
 #include "config/command_line.h"
 #include "config/command_line_text.h"
-#include "model/locale.h"
 #include "config/startup_settings.h"
+#include "model/locale.h"
 
 #ifdef TESSALY_WITH_GUI
 #include "gui/main_window_runner.h"

@@ -58,8 +58,8 @@ fx::TableSpec BenchSpec(bool encrypted) {
 class RecordMaker {
  public:
   void Fill(std::int32_t i, std::vector<fx::FixtureValue>& values) {
-    static constexpr std::array<const char*, 8> kCities = {"Lisboa",  "Oslo",      "Tallinn", "Porto",
-                                                           "Bergen",  "Ljubljana", "Graz",    "Thessaloniki"};
+    static constexpr std::array<const char*, 8> kCities = {"Lisboa", "Oslo",      "Tallinn", "Porto",
+                                                           "Bergen", "Ljubljana", "Graz",    "Thessaloniki"};
     static const std::int32_t kFirstDay = fx::DayNumber(2001, 1, 1);
     const std::uint64_t r = Next();
     const auto day = kFirstDay + static_cast<std::int32_t>(r % 9000);

@@ -42,11 +42,11 @@
 #include <string>
 #include <vector>
 
-#include "reader/record_window.h"
-#include "reader/table_reader.h"
-#include "reader/stream.h"
 #include "bench/bench_table.h"
 #include "bench/process_memory.h"
+#include "reader/record_window.h"
+#include "reader/stream.h"
+#include "reader/table_reader.h"
 
 namespace {
 
@@ -54,7 +54,6 @@ using tessaly::bench::CurrentRssBytes;
 using tessaly::bench::PeakRssBytes;
 
 namespace fs = std::filesystem;
-
 
 using tessaly::bench::BenchTable;
 using tessaly::bench::kMB;
@@ -128,8 +127,8 @@ LoadFigures LoadTable(const BenchTable& table, const std::string& password) {
     if (password.empty() || asked++ > 0) return std::nullopt;
     return password;
   };
-  reader.SetBlobStream(std::make_unique<CountingStream>(
-      std::make_unique<tessaly::FileStream>(table.blobPath.string()), figures.blobBytesRead));
+  reader.SetBlobStream(std::make_unique<CountingStream>(std::make_unique<tessaly::FileStream>(table.blobPath.string()),
+                                                        figures.blobBytesRead));
   tessaly::RecordWindow page;
   page.Load(reader, reader.fileName);
 
@@ -193,8 +192,8 @@ LoadFigures LoadInFreshProcess(const BenchTable& table, const std::string& passw
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (got != sizeof figures) return Failed("the load process ended without its figures (status " +
-                                           std::to_string(status) + ")");
+  if (got != sizeof figures)
+    return Failed("the load process ended without its figures (status " + std::to_string(status) + ")");
   return figures;
 }
 
@@ -232,10 +231,7 @@ void BM_LoadIntoRecordWindow(benchmark::State& state, bool encrypted) {
   }
 }
 
-BENCHMARK_CAPTURE(BM_LoadIntoRecordWindow, plain, false)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_LoadIntoRecordWindow, plain, false)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_LoadIntoRecordWindow, encrypted, true)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -28,13 +28,13 @@
 #include <optional>
 #include <string>
 
-#include "model/locale.h"
-#include "model/settings.h"
-#include "model/table_document.h"
 #include "bench/bench_table.h"
 #include "bench/process_memory.h"
 #include "export/export_dispatch.h"
 #include "export/export_host.h"
+#include "model/locale.h"
+#include "model/settings.h"
+#include "model/table_document.h"
 
 namespace {
 
@@ -140,8 +140,7 @@ void BM_BatchExport(benchmark::State& state, const char* formatKey, const char* 
     state.counters["rss_loaded_MB"] = static_cast<double>(f.rssLoaded) / kMB;
     state.counters["rss_after_MB"] = static_cast<double>(f.rssAfter) / kMB;
     state.counters["rss_peak_MB"] = static_cast<double>(f.rssPeak) / kMB;
-    state.counters["export_extra_MB"] =
-        static_cast<double>(f.rssPeak - std::min(f.rssLoaded, f.rssPeak)) / kMB;
+    state.counters["export_extra_MB"] = static_cast<double>(f.rssPeak - std::min(f.rssLoaded, f.rssPeak)) / kMB;
   }
   std::error_code ec;
   fs::remove(output, ec);
@@ -149,7 +148,10 @@ void BM_BatchExport(benchmark::State& state, const char* formatKey, const char* 
 
 BENCHMARK_CAPTURE(BM_BatchExport, csv, ".CSV", ".csv")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BatchExport, sql, ".SQL", ".sql")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_BatchExport, xlsx, ".XLSX", ".xlsx")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BatchExport, xlsx, ".XLSX", ".xlsx")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(BM_BatchExport, multirow_sql, ".MSQL", ".msql")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

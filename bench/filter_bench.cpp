@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "model/locale.h"
-#include "model/table_document.h"
 #include "export/table_row_test.h"
 #include "expr/row_filter.h"
+#include "model/locale.h"
+#include "model/table_document.h"
 #include "tests/support/fixture_writer.h"
 
 namespace {
@@ -66,7 +66,8 @@ class ColumnFields : public tessaly::RecordFields {
 void Report(benchmark::State& state, std::int64_t rows, std::int64_t kept) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["kept"] = static_cast<double>(kept);
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_FilterColumns(benchmark::State& state) {
@@ -89,7 +90,10 @@ tessaly::TableDocument& LoadedTable() {
   static const fs::path dir = [] {
     fs::path path = fs::temp_directory_path() / ("tessaly-filter-bench-" + std::to_string(::getpid()));
     fs::create_directories(path);
-    std::atexit([] { std::error_code ignored; fs::remove_all(dir, ignored); });
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    });
     return path;
   }();
   static tessaly::TableDocument* document = [] {

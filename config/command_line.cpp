@@ -1,5 +1,5 @@
-#include "base/ascii_text.h"
 #include "config/command_line.h"
+#include "base/ascii_text.h"
 
 #include <optional>
 
@@ -10,8 +10,8 @@ namespace tessaly {
 
 namespace {
 
-using ApplySwitchFn = void (*)(std::string_view rest, const std::filesystem::path& programDir,
-                               StartupRequest& request, StartupSwitches& switches);
+using ApplySwitchFn = void (*)(std::string_view rest, const std::filesystem::path& programDir, StartupRequest& request,
+                               StartupSwitches& switches);
 
 // A slash switch. Switches ending in "=" (and "/NORECNO") are recognised by their start;
 // the rest of the parameter, as typed, is their value.
@@ -48,8 +48,9 @@ constexpr SlashSwitch kSlashSwitches[] = {
        s.saveSettingsAtExit = false;
      }},
     {"/LANG=", true,
-     [](std::string_view rest, const std::filesystem::path& programDir, StartupRequest&,
-        StartupSwitches& s) { s.languageFile = LanguageFilePath(programDir, rest); }},
+     [](std::string_view rest, const std::filesystem::path& programDir, StartupRequest&, StartupSwitches& s) {
+       s.languageFile = LanguageFilePath(programDir, rest);
+     }},
     {"/NORECNO", true,
      [](std::string_view, const std::filesystem::path&, StartupRequest&, StartupSwitches& s) {
        s.includeRecordNumber = false;
@@ -78,7 +79,19 @@ bool IsSlashSwitch(std::string_view param) { return FindSlashSwitch(param) != nu
 bool IsMode(std::string_view param, std::string_view mode) { return AsciiUpper(param) == mode; }
 
 enum class LongOptionRole {
-  Switch, Export, Output, Settings, Help, Version, Info, Filter, Fields, Sort, Source, Encoding, SqlDialect
+  Switch,
+  Export,
+  Output,
+  Settings,
+  Help,
+  Version,
+  Info,
+  Filter,
+  Fields,
+  Sort,
+  Source,
+  Encoding,
+  SqlDialect
 };
 
 // A GNU long option. Those with role Switch are rewritten to their slash spelling (plus the
@@ -146,9 +159,7 @@ struct LongOptionScan {
 
 void TakeLongOption(const LongOption& option, std::string value, LongOptionScan& scan) {
   switch (option.role) {
-    case LongOptionRole::Switch:
-      scan.params.push_back(std::string(option.slashSpelling) + value);
-      break;
+    case LongOptionRole::Switch: scan.params.push_back(std::string(option.slashSpelling) + value); break;
     case LongOptionRole::Export: scan.exportFormat = std::move(value); break;
     case LongOptionRole::Output: scan.outputFile = std::move(value); break;
     case LongOptionRole::Settings: scan.settingsFile = std::move(value); break;
@@ -174,8 +185,10 @@ void ScanLongOption(const std::vector<std::string>& args, std::size_t& i, LongOp
   if (option == nullptr) {
     scan.error = "Unknown option --" + name + ".";
   } else if (!option->takesValue) {
-    if (hasInlineValue) scan.error = "Option --" + name + " takes no value.";
-    else TakeLongOption(*option, {}, scan);
+    if (hasInlineValue)
+      scan.error = "Option --" + name + " takes no value.";
+    else
+      TakeLongOption(*option, {}, scan);
   } else if (hasInlineValue) {
     TakeLongOption(*option, std::string(arg.substr(equals + 1)), scan);
   } else if (i + 1 < args.size()) {
@@ -245,8 +258,8 @@ void ReadExportMode(const std::vector<std::string>& params, const std::filesyste
   request.formatExtension = FormatExtensionOf(params[2]);
   // The output file keeps the case it was typed in: on Linux another case is another file.
   const bool namesOutput = params.size() >= 4 && !params[3].empty() && !IsSlashSwitch(params[3]);
-  request.outputFile = namesOutput ? AbsolutePath(params[3], currentDir)
-                                   : DefaultOutputFile(request.tablePath, request.formatExtension);
+  request.outputFile =
+      namesOutput ? AbsolutePath(params[3], currentDir) : DefaultOutputFile(request.tablePath, request.formatExtension);
 }
 
 // The table path and the /F or /E mode. Throws CommandLineError for an unreadable
@@ -270,12 +283,11 @@ void ReadLayout(const std::vector<std::string>& params, const std::filesystem::p
 
 // Every parameter is compared with the switches, so they may stand anywhere and a later one
 // overrides an earlier one. Parameters that match none are ignored.
-void ApplySlashSwitches(const std::vector<std::string>& params,
-                        const std::filesystem::path& programDir, ParsedCommandLine& result) {
+void ApplySlashSwitches(const std::vector<std::string>& params, const std::filesystem::path& programDir,
+                        ParsedCommandLine& result) {
   for (const std::string& param : params) {
     if (const SlashSwitch* s = FindSlashSwitch(param)) {
-      s->apply(std::string_view(param).substr(s->name.size()), programDir, result.request,
-               result.switches);
+      s->apply(std::string_view(param).substr(s->name.size()), programDir, result.request, result.switches);
     }
   }
 }
@@ -287,10 +299,14 @@ std::string ApplyRequestOptions(const LongOptionScan& scan, StartupRequest& requ
   if (scan.sort) request.sort = AsciiUpper(*scan.sort);
   if (scan.source) {
     const std::string source = AsciiUpper(*scan.source);
-    if (source == "DATA") request.source = ExportSource::Data;
-    else if (source == "STRUCTURE") request.source = ExportSource::Structure;
-    else if (source == "GENERAL") request.source = ExportSource::General;
-    else return "--source takes data, structure or general, not \"" + *scan.source + "\".";
+    if (source == "DATA")
+      request.source = ExportSource::Data;
+    else if (source == "STRUCTURE")
+      request.source = ExportSource::Structure;
+    else if (source == "GENERAL")
+      request.source = ExportSource::General;
+    else
+      return "--source takes data, structure or general, not \"" + *scan.source + "\".";
   }
   const bool given = scan.filter || scan.fields || scan.sort || scan.source;
   if (given && !request.batch) return "--filter, --fields, --sort and --source need an export (--export or /E).";
@@ -301,7 +317,8 @@ std::string ApplyRequestOptions(const LongOptionScan& scan, StartupRequest& requ
 std::string ApplyEncodingAndDialect(const LongOptionScan& scan, StartupSwitches& switches) {
   if (scan.encoding) {
     switches.exportCodePage = ExportCodePageNamed(*scan.encoding);
-    if (!switches.exportCodePage) return "--encoding takes " + ExportCodePageNames() + ", not \"" + *scan.encoding + "\".";
+    if (!switches.exportCodePage)
+      return "--encoding takes " + ExportCodePageNames() + ", not \"" + *scan.encoding + "\".";
   }
   if (scan.sqlDialect) {
     switches.sqlDialect = SqlDialectNamed(*scan.sqlDialect);
@@ -322,10 +339,8 @@ std::string CheckBatch(const StartupRequest& request) {
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
-                                   const std::filesystem::path& currentDir,
-                                   const std::filesystem::path& programDir,
-                                   const StartupSwitches& defaults) {
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::filesystem::path& currentDir,
+                                   const std::filesystem::path& programDir, const StartupSwitches& defaults) {
   ParsedCommandLine result;
   result.switches = defaults;
   LongOptionScan scan = ScanLongOptions(args);
@@ -355,10 +370,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
 
 std::string CommandLineUsage(std::string_view programName) {
   const std::string name(programName);
-  return "Usage: " + name + " [TABLE] [OPTIONS]\n"
-         "       " + name + " TABLE /E FORMAT [OUTPUT] [OPTIONS]\n"
-         "       " + name + " TABLE /F SETTINGS-FILE\n"
-         "       " + name + " TABLE --settings=SETTINGS-FILE [OPTIONS]\n"
+  return "Usage: " + name +
+         " [TABLE] [OPTIONS]\n"
+         "       " +
+         name +
+         " TABLE /E FORMAT [OUTPUT] [OPTIONS]\n"
+         "       " +
+         name +
+         " TABLE /F SETTINGS-FILE\n"
+         "       " +
+         name +
+         " TABLE --settings=SETTINGS-FILE [OPTIONS]\n"
          "\n"
          "Opens a DBISAM table (.dat) in the viewer, or exports it without a window.\n"
          "\n"

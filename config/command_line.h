@@ -26,10 +26,8 @@ struct ParsedCommandLine {
 // applied (the values read from the settings file); the command line changes only the
 // switches it names, an export-settings file the keys it handles (some of them, such as
 // "SkipHeader", also when absent). Never throws for bad input: errors land in `error`.
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
-                                   const std::filesystem::path& currentDir,
-                                   const std::filesystem::path& programDir,
-                                   const StartupSwitches& defaults = {});
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::filesystem::path& currentDir,
+                                   const std::filesystem::path& programDir, const StartupSwitches& defaults = {});
 
 // The text --help prints.
 std::string CommandLineUsage(std::string_view programName);

@@ -1,5 +1,5 @@
-#include "base/ascii_text.h"
 #include "config/export_choices.h"
+#include "base/ascii_text.h"
 
 #include <utility>
 
@@ -15,10 +15,10 @@ constexpr std::pair<std::string_view, ExportCodePage> kCodePages[] = {
 };
 
 constexpr std::pair<std::string_view, SqlDialect> kDialects[] = {
-    {"SQL92", SqlDialect::Sql92},      {"ORACLE", SqlDialect::Oracle},
-    {"MSSQL", SqlDialect::MsSql},      {"POSTGRESQL", SqlDialect::PostgreSql},
-    {"MYSQL", SqlDialect::MySql},      {"FIREBIRD", SqlDialect::InterbaseFirebird},
-    {"DB2", SqlDialect::Db2},          {"ACCESS", SqlDialect::MsAccess},
+    {"SQL92", SqlDialect::Sql92}, {"ORACLE", SqlDialect::Oracle},
+    {"MSSQL", SqlDialect::MsSql}, {"POSTGRESQL", SqlDialect::PostgreSql},
+    {"MYSQL", SqlDialect::MySql}, {"FIREBIRD", SqlDialect::InterbaseFirebird},
+    {"DB2", SqlDialect::Db2},     {"ACCESS", SqlDialect::MsAccess},
 };
 
 template <typename Value, std::size_t N>

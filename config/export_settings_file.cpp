@@ -12,9 +12,7 @@ namespace tessaly {
 namespace {
 
 // Delimiter and qualifier are single characters; "{tab}" spells the one that cannot be typed.
-char CsvCharacter(std::string_view value) {
-  return AsciiUpper(value) == "{TAB}" ? '\t' : value.front();
-}
+char CsvCharacter(std::string_view value) { return AsciiUpper(value) == "{TAB}" ? '\t' : value.front(); }
 
 ExportSource ExportSourceOf(std::string_view value) {
   const std::string upper = AsciiUpper(value);
@@ -23,15 +21,13 @@ ExportSource ExportSourceOf(std::string_view value) {
   return ExportSource::Data;
 }
 
-void ApplyToRequest(const ExportSettings& settings, const std::filesystem::path& currentDir,
-                    StartupRequest& request) {
+void ApplyToRequest(const ExportSettings& settings, const std::filesystem::path& currentDir, StartupRequest& request) {
   if (auto format = settings.Find("Format"); format && !format->empty()) {
     request.formatExtension = FormatExtensionOf(*format);
   }
   const std::string fileName = settings.Value("FileName");
-  request.outputFile = fileName.empty()
-                           ? DefaultOutputFile(request.tablePath, request.formatExtension)
-                           : AbsolutePath(fileName, currentDir);
+  request.outputFile = fileName.empty() ? DefaultOutputFile(request.tablePath, request.formatExtension)
+                                        : AbsolutePath(fileName, currentDir);
   request.source = ExportSourceOf(settings.Value("ExportSource"));
   request.firstRow = ParseRowNumber(settings.Value("FirstRow"));
   request.lastRow = ParseRowNumber(settings.Value("LastRow"));
@@ -121,9 +117,7 @@ std::optional<std::string> ExportSettings::Find(std::string_view name) const {
   return std::nullopt;
 }
 
-std::string ExportSettings::Value(std::string_view name) const {
-  return Find(name).value_or(std::string());
-}
+std::string ExportSettings::Value(std::string_view name) const { return Find(name).value_or(std::string()); }
 
 ExportSettings ReadExportSettingsFile(const std::filesystem::path& file) {
   const std::string quoted = "\"" + file.string() + "\"";
@@ -141,8 +135,7 @@ ExportSettings ReadExportSettingsFile(const std::filesystem::path& file) {
 }
 
 void ApplyExportSettings(const ExportSettings& settings, const std::filesystem::path& currentDir,
-                         const std::filesystem::path& programDir, StartupRequest& request,
-                         StartupSwitches& switches) {
+                         const std::filesystem::path& programDir, StartupRequest& request, StartupSwitches& switches) {
   ApplyToRequest(settings, currentDir, request);
   ApplyFlags(settings, switches);
   ApplyCredentials(settings, switches);

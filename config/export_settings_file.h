@@ -37,7 +37,6 @@ ExportSettings ReadExportSettingsFile(const std::filesystem::path& file);
 // currentDir, language files from programDir. Throws CommandLineError for an "Encoding",
 // "SQL-Dialect" or "SQLFormat" value that names none.
 void ApplyExportSettings(const ExportSettings& settings, const std::filesystem::path& currentDir,
-                         const std::filesystem::path& programDir, StartupRequest& request,
-                         StartupSwitches& switches);
+                         const std::filesystem::path& programDir, StartupRequest& request, StartupSwitches& switches);
 
 }  // namespace tessaly

@@ -9,8 +9,6 @@ namespace tessaly {
 
 namespace {
 
-
-
 bool IsQuoted(std::string_view value) { return value.size() >= 2 && value.front() == '"' && value.back() == '"'; }
 
 std::string_view Unquoted(std::string_view value) {
@@ -27,7 +25,8 @@ bool NeedsQuotes(std::string_view value) {
 // The text as one line: a line break inside it would start a line of its own.
 std::string OneLine(std::string_view text) {
   std::string line(text);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return line;
 }
 

@@ -11,7 +11,6 @@ namespace tessaly {
 
 namespace {
 
-
 // Bit k of a password character moves to bit kScrambledBit[k]. Any fixed permutation would
 // do; this one is a single cycle through all eight bits, so only the codes 0 and 255 are
 // stored as themselves.

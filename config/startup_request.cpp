@@ -1,15 +1,12 @@
-#include "base/ascii_text.h"
 #include "config/startup_request.h"
+#include "base/ascii_text.h"
 
 #include <charconv>
 #include <filesystem>
 
 namespace tessaly {
 
-
-std::string FormatExtensionOf(std::string_view formatName) {
-  return "." + AsciiUpper(formatName);
-}
+std::string FormatExtensionOf(std::string_view formatName) { return "." + AsciiUpper(formatName); }
 
 std::string DefaultOutputFile(std::string_view tablePath, std::string_view formatExtension) {
   std::string extension(formatExtension);

@@ -27,11 +27,11 @@ struct StartupRequest {
   std::string formatExtension;  // "." + upper-cased format name, the dispatcher's key
   std::string outputFile;       // absolute target of the batch export, case as typed
   ExportSource source = ExportSource::Data;
-  int firstRow = -1;            // -1: from the first record
-  int lastRow = -1;             // -1: to the last record
-  std::string filter;           // filter expression, empty for none
-  std::string fieldList;        // field names separated by ";", empty for all
-  std::string sort;             // upper-cased field name or number, empty for file order
+  int firstRow = -1;      // -1: from the first record
+  int lastRow = -1;       // -1: to the last record
+  std::string filter;     // filter expression, empty for none
+  std::string fieldList;  // field names separated by ";", empty for all
+  std::string sort;       // upper-cased field name or number, empty for file order
 
   bool operator==(const StartupRequest&) const = default;
 };
@@ -41,7 +41,7 @@ struct StartupRequest {
 struct StartupSwitches {
   std::string password;  // tried first when an encrypted table asks for one
   bool saveSettingsAtExit = true;
-  bool includeRecordNumber = true;  // record-number column in exports
+  bool includeRecordNumber = true;   // record-number column in exports
   bool createTableStatement = true;  // CREATE TABLE first in SQL exports
   bool addHeaderToExport = true;
   std::string languageFile;  // empty: the default language
@@ -52,7 +52,7 @@ struct StartupSwitches {
   std::optional<char> csvQualifier;
   bool breakExportOnException = false;
   bool addDbSchemaToSqlExport = false;
-  std::optional<std::string> dbSchema;  // the settings default is "[dbo]"
+  std::optional<std::string> dbSchema;           // the settings default is "[dbo]"
   std::optional<ExportCodePage> exportCodePage;  // --encoding, key "Encoding"
   std::optional<SqlDialect> sqlDialect;          // --sql-dialect, keys "SQL-Dialect", "SQLFormat"
 

@@ -1,5 +1,5 @@
-#include "base/ascii_text.h"
 #include "config/startup_settings.h"
+#include "base/ascii_text.h"
 
 #include <algorithm>
 #include <ostream>

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <iosfwd>
 
-#include "model/settings.h"
 #include "config/settings_file.h"
 #include "config/startup_request.h"
+#include "model/settings.h"
 
 namespace tessaly {
 

@@ -47,7 +47,8 @@ std::string DateFormat(const Locale& locale) {
       case 'd': format += "dd"; break;
       case 'e': format += "d"; break;
       case 'm': format += "mm"; break;
-      case 'y': case 'Y': format += "yyyy"; break;
+      case 'y':
+      case 'Y': format += "yyyy"; break;
       default: break;
     }
   }
@@ -85,13 +86,42 @@ BinaryRecord CellRecord(std::uint16_t id, std::int32_t row, std::int32_t column,
 // Format codes are stored in their English form (readers localise them when they show
 // them), so the separators are not replaced here.
 std::string BiffFormatText(int index, const Locale& locale) {
-  static const std::array<const char*, kFormatCount> kTexts = {
-      "General", "0", "0.00", "#,##0", "#,##0.00", "($#,##0_);($#,##0)", "($#,##0_);[Red]($#,##0)", "",
-      "$#,##0.00_);[Red]($#,##0.00)", "0%", "0.00%", "0.00E+00", "# ?/?", "# ?\?/??", "", "d-mmm-yy", "d-mmm",
-      "mmm-yy", "h:mm AM/PM", "h:mm:ss AM/PM", "h:mm", "h:mm:ss", "", "(#,##0_);(#,##0)", "(#,##0_);[Red](#,##0)",
-      "(#,##0.00_);(#,##0.00)", "(#,##0.00_);[Red](#,##0.00)", "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)",
-      "_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)", "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)",
-      "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", "mm:ss", "[h]:mm:ss", "mm:ss.0", "##0.0E+0", "@"};
+  static const std::array<const char*, kFormatCount> kTexts = {"General",
+                                                               "0",
+                                                               "0.00",
+                                                               "#,##0",
+                                                               "#,##0.00",
+                                                               "($#,##0_);($#,##0)",
+                                                               "($#,##0_);[Red]($#,##0)",
+                                                               "",
+                                                               "$#,##0.00_);[Red]($#,##0.00)",
+                                                               "0%",
+                                                               "0.00%",
+                                                               "0.00E+00",
+                                                               "# ?/?",
+                                                               "# ?\?/??",
+                                                               "",
+                                                               "d-mmm-yy",
+                                                               "d-mmm",
+                                                               "mmm-yy",
+                                                               "h:mm AM/PM",
+                                                               "h:mm:ss AM/PM",
+                                                               "h:mm",
+                                                               "h:mm:ss",
+                                                               "",
+                                                               "(#,##0_);(#,##0)",
+                                                               "(#,##0_);[Red](#,##0)",
+                                                               "(#,##0.00_);(#,##0.00)",
+                                                               "(#,##0.00_);[Red](#,##0.00)",
+                                                               "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)",
+                                                               "_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)",
+                                                               "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)",
+                                                               "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)",
+                                                               "mm:ss",
+                                                               "[h]:mm:ss",
+                                                               "mm:ss.0",
+                                                               "##0.0E+0",
+                                                               "@"};
   switch (index) {
     case 7: return "\"" + locale.currencySymbol + "\"#,##0.00";
     case kFormatDate: return DateFormat(locale);

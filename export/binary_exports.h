@@ -1,9 +1,9 @@
 // The dispatcher's entries of the dBase, SPSS and PDF writers.
 #pragma once
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

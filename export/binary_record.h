@@ -17,7 +17,9 @@ class BinaryRecord {
     data_ += static_cast<char>(value);
     return *this;
   }
-  BinaryRecord& U16(std::uint16_t value) { return U8(static_cast<std::uint8_t>(value & 0xFF)).U8(static_cast<std::uint8_t>(value >> 8)); }
+  BinaryRecord& U16(std::uint16_t value) {
+    return U8(static_cast<std::uint8_t>(value & 0xFF)).U8(static_cast<std::uint8_t>(value >> 8));
+  }
   BinaryRecord& Double(double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);

@@ -21,7 +21,8 @@ bool KnownHeaderSize(std::uint32_t size) {
 
 bool ValidDepth(int bitCount, std::uint32_t compression) {
   switch (compression) {
-    case 0: return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+    case 0:
+      return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
     case 1: return bitCount == 8;
     case 2: return bitCount == 4;
     case 3: return bitCount == 16 || bitCount == 32;
@@ -73,8 +74,10 @@ bool ReadColours(std::string_view dib, const DibHeader& h, BitmapLayout& layout,
     layout.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
   }
   std::size_t entries = 0;
-  if (h.bitCount <= 8) entries = h.colorsUsed != 0 ? h.colorsUsed : std::size_t{1} << h.bitCount;
-  else if (h.size != kCoreHeaderSize) entries = h.colorsUsed;  // optional, skipped
+  if (h.bitCount <= 8)
+    entries = h.colorsUsed != 0 ? h.colorsUsed : std::size_t{1} << h.bitCount;
+  else if (h.size != kCoreHeaderSize)
+    entries = h.colorsUsed;  // optional, skipped
   const std::size_t entrySize = h.size == kCoreHeaderSize ? 3 : 4;
   if (h.bitCount <= 8 && (entries > 256 || at + entries * entrySize > dib.size())) return false;
   // An optional palette of a true-colour bitmap only moves the pixels; one that cannot fit
@@ -158,8 +161,10 @@ void DecodeBitmapRow(std::string_view bytes, const BitmapLayout& layout, std::in
         const std::uint8_t byte = row[ux / static_cast<std::size_t>(perByte)];
         const int shift = 8 - layout.bitCount * (x % perByte + 1);
         const std::size_t index = (byte >> shift) & ((1u << layout.bitCount) - 1);
-        if (index < layout.palette.size()) std::memcpy(rgb, layout.palette[index].data(), 3);
-        else std::memset(rgb, 0, 3);
+        if (index < layout.palette.size())
+          std::memcpy(rgb, layout.palette[index].data(), 3);
+        else
+          std::memset(rgb, 0, 3);
         break;
       }
       case 24:
@@ -168,11 +173,11 @@ void DecodeBitmapRow(std::string_view bytes, const BitmapLayout& layout, std::in
         rgb[2] = row[ux * 3];
         break;
       default: {
-        const std::uint32_t value = layout.bitCount == 16
-                                        ? static_cast<std::uint32_t>(row[ux * 2] | row[ux * 2 + 1] << 8)
-                                        : static_cast<std::uint32_t>(row[ux * 4] | row[ux * 4 + 1] << 8 |
-                                                                     row[ux * 4 + 2] << 16) |
-                                              static_cast<std::uint32_t>(row[ux * 4 + 3]) << 24;
+        const std::uint32_t value =
+            layout.bitCount == 16
+                ? static_cast<std::uint32_t>(row[ux * 2] | row[ux * 2 + 1] << 8)
+                : static_cast<std::uint32_t>(row[ux * 4] | row[ux * 4 + 1] << 8 | row[ux * 4 + 2] << 16) |
+                      static_cast<std::uint32_t>(row[ux * 4 + 3]) << 24;
         for (int c = 0; c < 3; ++c) rgb[c] = Channel(value, layout.masks[static_cast<std::size_t>(c)]);
         break;
       }

@@ -24,7 +24,7 @@ struct BitmapLayout {
   std::uint32_t compression = 0;  // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
   std::size_t pixelOffset = 0;
   std::size_t stride = 0;
-  std::array<std::uint32_t, 3> masks{};  // red, green, blue for 16 and 32 bits per pixel
+  std::array<std::uint32_t, 3> masks{};              // red, green, blue for 16 and 32 bits per pixel
   std::vector<std::array<std::uint8_t, 3>> palette;  // red, green, blue
 };
 

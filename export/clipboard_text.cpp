@@ -12,11 +12,13 @@ std::string ClipboardText(const ExportHost& host, const GridModel& grid) {
   for (std::int32_t row = 0; row <= lastRow; ++row) {
     for (std::int32_t column = 0; column < grid.ColCount(); ++column) {
       if (column > 0 && config.csvDelimiter != 0) text += config.csvDelimiter;
-      const std::string value = (IsRecordNumberColumn(grid, column) && row > 0) ? std::to_string(row)
-                                                                                : host.ExportText(grid, column, row);
+      const std::string value =
+          (IsRecordNumberColumn(grid, column) && row > 0) ? std::to_string(row) : host.ExportText(grid, column, row);
       if (value.empty()) continue;
-      if (config.csvSeparator != 0) text += config.csvSeparator + value + config.csvSeparator;
-      else text += value;
+      if (config.csvSeparator != 0)
+        text += config.csvSeparator + value + config.csvSeparator;
+      else
+        text += value;
     }
     text += "\r\n";
   }

@@ -53,8 +53,10 @@ std::string AnsiToEbcdic(std::string_view ansi) {
   std::string out(ansi);
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) c = static_cast<char>(0x4B);
-    else if (byte >= 0x20) c = static_cast<char>(kEbcdic[byte - 0x20]);
+    if (byte >= 0x80)
+      c = static_cast<char>(0x4B);
+    else if (byte >= 0x20)
+      c = static_cast<char>(kEbcdic[byte - 0x20]);
   }
   return out;
 }
@@ -62,7 +64,8 @@ std::string AnsiToEbcdic(std::string_view ansi) {
 std::string ConvertToCodePage(std::string_view ansi, ExportCodePage codePage) {
   switch (codePage) {
     case ExportCodePage::Ansi: return std::string(ansi);
-    case ExportCodePage::Oem: return IsAscii(ansi) ? std::string(ansi) : ConvertCharset(ansi, kAnsiCharset, kOemCharset);
+    case ExportCodePage::Oem:
+      return IsAscii(ansi) ? std::string(ansi) : ConvertCharset(ansi, kAnsiCharset, kOemCharset);
     case ExportCodePage::Ebcdic: return AnsiToEbcdic(ansi);
     case ExportCodePage::Utf8:
     case ExportCodePage::Utf8Bom: return AnsiToUtf8(ansi);

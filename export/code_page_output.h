@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "export/buffered_file_writer.h"
 #include "model/code_page.h"
 #include "model/settings.h"
-#include "export/buffered_file_writer.h"
 
 namespace tessaly {
 

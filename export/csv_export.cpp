@@ -77,8 +77,7 @@ void ExportToCSV(ExportHost& host, const ExportJob& job, const GridModel& grid) 
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (k > 0 && delimiter != 0) line.Markup(std::string(1, delimiter));
       const std::int32_t column = columns[k];
-      AppendValue(line, host, grid, column, row,
-                  RepresentableText(ExportCellText(host, grid, column, row), codePage));
+      AppendValue(line, host, grid, column, row, RepresentableText(ExportCellText(host, grid, column, row), codePage));
     }
     file.WriteLine(line);
     return true;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

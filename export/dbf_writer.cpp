@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "model/data_grid.h"
 #include "export/binary_bytes.h"
 #include "export/binary_exports.h"
 #include "export/cell_number.h"
 #include "export/code_page_output.h"
 #include "export/iso_date.h"
 #include "export/unique_names.h"
+#include "model/data_grid.h"
 #include "reader/table_format.h"
 
 namespace tessaly {
@@ -123,7 +123,8 @@ DbfField DescriptorOf(const DatabaseField& field) {
 }
 
 std::string RightAligned(const std::string& text, std::size_t width) {
-  if (text.size() > width) throw std::runtime_error("the number " + text + " does not fit " + std::to_string(width) + " characters");
+  if (text.size() > width)
+    throw std::runtime_error("the number " + text + " does not fit " + std::to_string(width) + " characters");
   return std::string(width - text.size(), ' ') + text;
 }
 
@@ -284,9 +285,9 @@ void DbfWriter::CreateTable(const std::string&, const std::vector<DatabaseField>
   file_->Write(head);
   RemoveStaleMemoFilesBeside(fileName_, memo ? MemoPath() : std::string());
   if (memo) {
-    const DbfMemoStyle style = !HasMemoHeaders(version) ? DbfMemoStyle::DBase3
-                               : MemoPath().ends_with(".fpt")  ? DbfMemoStyle::FoxPro
-                                                               : DbfMemoStyle::DBase4;
+    const DbfMemoStyle style = !HasMemoHeaders(version)       ? DbfMemoStyle::DBase3
+                               : MemoPath().ends_with(".fpt") ? DbfMemoStyle::FoxPro
+                                                              : DbfMemoStyle::DBase4;
     const bool endMarker = version == DbfVersion::DBase3 || version == DbfVersion::DBase3Memo;
     memo_ = std::make_unique<DbfMemoFile>(MemoPath(), style, DbfVersionByte(version), endMarker);
   }

@@ -8,17 +8,35 @@
 #include <string>
 #include <vector>
 
-#include "model/locale.h"
-#include "model/settings.h"
 #include "export/buffered_file_writer.h"
 #include "export/database_writer.h"
 #include "export/dbf_memo_file.h"
+#include "model/locale.h"
+#include "model/settings.h"
 
 namespace tessaly {
 
 enum class DbfVersion : std::uint8_t {
-  DBase3, DBase3Memo, DBase3Plus, DBase3PlusMemo, FoxPro, FoxProMemo, DBase4, DBase4Memo, VFP3, DBase5,
-  DBase7, DBase7Memo, FoxBase1, FoxBase2, VFP3AutoIncrement, HyperSix, VFP3Binary, DBase4SQL, DBase4SQLSys, FoxPro2,
+  DBase3,
+  DBase3Memo,
+  DBase3Plus,
+  DBase3PlusMemo,
+  FoxPro,
+  FoxProMemo,
+  DBase4,
+  DBase4Memo,
+  VFP3,
+  DBase5,
+  DBase7,
+  DBase7Memo,
+  FoxBase1,
+  FoxBase2,
+  VFP3AutoIncrement,
+  HyperSix,
+  VFP3Binary,
+  DBase4SQL,
+  DBase4SQLSys,
+  FoxPro2,
 };
 
 enum class DbfMemoType { Dbt, Fpt, Smt };
@@ -28,8 +46,8 @@ std::uint8_t DbfVersionByte(DbfVersion version);
 
 // One column of the table as its descriptor gives it.
 struct DbfField {
-  std::string name;  // at most 10 characters
-  char type = 'C';   // C, N, L, D or M
+  std::string name;          // at most 10 characters
+  char type = 'C';           // C, N, L, D or M
   std::uint32_t offset = 0;  // in the record, after the deletion flag
   std::uint8_t length = 0;
   std::uint8_t decimals = 0;

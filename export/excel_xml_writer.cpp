@@ -79,7 +79,9 @@ void ExcelXmlWriter::WriteFileBegin() {
       "xmlns:html=\"http://www.w3.org/TR/REC-html40\">\r\n"
       "  <DocumentProperties xmlns=\"urn:schemas-microsoft-com:office:office\">\r\n"
       "    <Author>ZoVavazo veziz</Author>\r\n    <LastAuthor>ZoVavazo veziz</LastAuthor>\r\n"
-      "    <Created>" + now + "</Created>\r\n    <LastSaved>" + now + "</LastSaved>\r\n"
+      "    <Created>" +
+      now + "</Created>\r\n    <LastSaved>" + now +
+      "</LastSaved>\r\n"
       "    <Version>12.00</Version>\r\n  </DocumentProperties>\r\n");
 }
 

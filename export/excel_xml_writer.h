@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "model/locale.h"
 #include "export/format_writer.h"
+#include "model/locale.h"
 
 namespace tessaly {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "export/spreadsheet_export.h"
 #include "export/binary_exports.h"
+#include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
 #include "export/text_writers.h"
 
@@ -103,8 +103,8 @@ void ExportToFile(ExportHost& host, const ExportJob& job, std::string_view forma
   const std::int32_t found = FindExportFormat(formatKey);
   const ExportFormat& format = ExportFormats()[static_cast<std::size_t>(found < 0 ? 0 : found)];
   if (!format.writer) {
-    throw ExportNotAvailableError(std::string("Export to ") + (format.key + 1) + " is not available: " +
-                              format.missingWhy + ". Nothing was written.");
+    throw ExportNotAvailableError(std::string("Export to ") + (format.key + 1) +
+                                  " is not available: " + format.missingWhy + ". Nothing was written.");
   }
   IncompleteOutput output(IsPlainFileTarget(format.key, job.fileName) ? job.fileName : std::string());
   host.ResetCancel();

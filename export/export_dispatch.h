@@ -11,9 +11,9 @@
 
 #include "base/error.h"
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

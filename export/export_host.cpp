@@ -59,8 +59,8 @@ ExportCell ExportHost::CellOf(const GridModel& grid, std::int32_t column, std::i
   if (grid.Kind() != GridKind::Data) return cell;
   cell.alignment = AlignmentOf(grid, column, row);
   if (row > 0 && IsNumericColumn(column))
-    cell.kind = cell.text.find(locale_.decimalSeparator) != std::string::npos ? ExportCellKind::Float
-                                                                               : ExportCellKind::Integer;
+    cell.kind =
+        cell.text.find(locale_.decimalSeparator) != std::string::npos ? ExportCellKind::Float : ExportCellKind::Integer;
   if (dates == DateCells::Typed && row > 0 && !cell.text.empty() && IsDateColumn(column))
     cell.kind = DateKindOf(*FieldOfColumn(column));
   return cell;
@@ -74,7 +74,9 @@ bool ExportHost::IsNumericColumn(std::int32_t column) const { return table_.Data
 bool ExportHost::IsBlobColumn(std::int32_t column) const { return table_.Data().IsBlobColumn(column); }
 bool ExportHost::IsDateColumn(std::int32_t column) const { return table_.Data().IsDateColumn(column); }
 bool ExportHost::IsBooleanColumn(std::int32_t column) const { return table_.Data().IsBooleanColumn(column); }
-bool ExportHost::IsNullCell(std::int32_t column, std::int32_t row) const { return table_.Data().IsNullCell(column, row); }
+bool ExportHost::IsNullCell(std::int32_t column, std::int32_t row) const {
+  return table_.Data().IsNullCell(column, row);
+}
 
 bool ExportHost::RowMatches(std::int32_t row, const std::string& expression) const {
   if (row == 0 || expression.empty()) return true;

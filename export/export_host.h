@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "export/export_types.h"
 #include "model/grid_model.h"
 #include "model/locale.h"
 #include "model/settings.h"
-#include "export/export_types.h"
 #include "reader/table_format.h"
 
 namespace tessaly {

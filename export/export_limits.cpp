@@ -4,7 +4,8 @@ namespace tessaly {
 
 std::string GroupedNumber(std::int64_t value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
-  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
   return value < 0 ? "-" + digits : digits;
 }
 
@@ -19,8 +20,8 @@ ExportLimitError RowLimitError(const std::string& format, std::int32_t writtenRo
 
 ExportLimitError ColumnLimitError(const std::string& format, std::int32_t columns, std::int32_t maxColumns) {
   return ExportLimitError("Export to " + format + " is not possible: " + GroupedNumber(columns) +
-                          " columns are selected and a " + format + " sheet holds at most " + GroupedNumber(maxColumns) +
-                          ". Choose fewer columns. Nothing was written.");
+                          " columns are selected and a " + format + " sheet holds at most " +
+                          GroupedNumber(maxColumns) + ". Choose fewer columns. Nothing was written.");
 }
 
 }  // namespace tessaly

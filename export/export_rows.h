@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 #include "export/format_writer.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

@@ -35,10 +35,10 @@ struct ExportCell {
 // One export request as the dispatcher receives it.
 struct ExportJob {
   std::string fileName;
-  std::string colList;        // "1;3;4;" or empty for every column
-  std::string rowExpression;  // row condition, empty for every row
-  std::int32_t firstRow = -1; // -1: not given
-  std::int32_t lastRow = -1;  // -1: not given
+  std::string colList;         // "1;3;4;" or empty for every column
+  std::string rowExpression;   // row condition, empty for every row
+  std::int32_t firstRow = -1;  // -1: not given
+  std::int32_t lastRow = -1;   // -1: not given
 };
 
 // Grid column n is exported when the list is empty or ";n;" occurs in ";" + list.

@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "base/ascii_text.h"
-#include "model/settings.h"
-#include "model/table_document.h"
 #include "export/code_page_output.h"
 #include "export/export_rows.h"
 #include "export/markup.h"
 #include "export/picture.h"
 #include "export/text_writers.h"
+#include "model/settings.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 
@@ -64,8 +64,11 @@ ExportLine CellLine(const ExportHost& host, const GridModel& grid, const ExportJ
   const ExportCodePage codePage = host.CodePage();
   ExportLine line(codePage);
   if (const std::optional<SavedPicture> picture = PictureOfCell(host, grid, job.fileName, column, row)) {
-    return line.Markup("    <td").Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row)))
-        .Markup(">").Markup("<img src=\"").Markup(EscapeMarkup(picture->path.string()))
+    return line.Markup("    <td")
+        .Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row)))
+        .Markup(">")
+        .Markup("<img src=\"")
+        .Markup(EscapeMarkup(picture->path.string()))
         .Markup("\" width=\"" + std::to_string(picture->info.width) + "\" height=\"" +
                 std::to_string(picture->info.height) + "\">")
         .Markup("</td>");
@@ -74,8 +77,11 @@ ExportLine CellLine(const ExportHost& host, const GridModel& grid, const ExportJ
   // Without a semicolon, as the format has always been written.
   if (text.empty()) return line.Markup("    <td>&nbsp</td>");
   if (row == 0) return line.Markup("    <td align=\"center\"><b>").Value(HtmlText(text, codePage)).Markup("</b></td>");
-  return line.Markup("    <td").Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row))).Markup(">")
-      .Value(HtmlText(text, codePage)).Markup("</td>");
+  return line.Markup("    <td")
+      .Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row)))
+      .Markup(">")
+      .Value(HtmlText(text, codePage))
+      .Markup("</td>");
 }
 
 }  // namespace

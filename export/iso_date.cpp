@@ -75,27 +75,65 @@ bool Match(std::string_view text, std::size_t& at, const std::string& pattern, c
     }
     long v = 0;
     switch (pattern[++i]) {
-      case 'd': case 'e': if (!ReadNumber(text, at, 2, false, v)) return false; f.day = static_cast<int>(v); break;
-      case 'm': if (!ReadNumber(text, at, 2, false, v)) return false; f.month = static_cast<int>(v); break;
-      case 'Y': case 'y': if (!ReadNumber(text, at, 9, true, v)) return false; f.year = v; break;
-      case 'H': case 'k': if (!ReadNumber(text, at, 2, false, v)) return false; f.hour = static_cast<int>(v); break;
-      case 'I': case 'l': if (!ReadNumber(text, at, 2, false, v)) return false; f.hour12 = static_cast<int>(v); break;
-      case 'M': if (!ReadNumber(text, at, 2, false, v)) return false; f.minute = static_cast<int>(v); break;
+      case 'd':
+      case 'e':
+        if (!ReadNumber(text, at, 2, false, v)) return false;
+        f.day = static_cast<int>(v);
+        break;
+      case 'm':
+        if (!ReadNumber(text, at, 2, false, v)) return false;
+        f.month = static_cast<int>(v);
+        break;
+      case 'Y':
+      case 'y':
+        if (!ReadNumber(text, at, 9, true, v)) return false;
+        f.year = v;
+        break;
+      case 'H':
+      case 'k':
+        if (!ReadNumber(text, at, 2, false, v)) return false;
+        f.hour = static_cast<int>(v);
+        break;
+      case 'I':
+      case 'l':
+        if (!ReadNumber(text, at, 2, false, v)) return false;
+        f.hour12 = static_cast<int>(v);
+        break;
+      case 'M':
+        if (!ReadNumber(text, at, 2, false, v)) return false;
+        f.minute = static_cast<int>(v);
+        break;
       case 'S':
         if (!ReadNumber(text, at, 2, false, v)) return false;
         f.second = static_cast<int>(v);
         if (!ReadMilliseconds(text, at, f.millisecond)) return false;
         break;
       case 'p':
-        if (MatchesWord(text, at, locale.amText)) { f.pm = 0; at += locale.amText.size(); }
-        else if (MatchesWord(text, at, locale.pmText)) { f.pm = 1; at += locale.pmText.size(); }
-        else return false;
+        if (MatchesWord(text, at, locale.amText)) {
+          f.pm = 0;
+          at += locale.amText.size();
+        } else if (MatchesWord(text, at, locale.pmText)) {
+          f.pm = 1;
+          at += locale.pmText.size();
+        } else
+          return false;
         break;
-      case 'T': if (!Match(text, at, "%H:%M:%S", locale, f)) return false; break;
-      case 'R': if (!Match(text, at, "%H:%M", locale, f)) return false; break;
-      case 'F': if (!Match(text, at, "%Y-%m-%d", locale, f)) return false; break;
-      case 'D': if (!Match(text, at, "%m/%d/%Y", locale, f)) return false; break;
-      case '%': if (at >= text.size() || text[at] != '%') return false; ++at; break;
+      case 'T':
+        if (!Match(text, at, "%H:%M:%S", locale, f)) return false;
+        break;
+      case 'R':
+        if (!Match(text, at, "%H:%M", locale, f)) return false;
+        break;
+      case 'F':
+        if (!Match(text, at, "%Y-%m-%d", locale, f)) return false;
+        break;
+      case 'D':
+        if (!Match(text, at, "%m/%d/%Y", locale, f)) return false;
+        break;
+      case '%':
+        if (at >= text.size() || text[at] != '%') return false;
+        ++at;
+        break;
       default: return false;
     }
   }

@@ -18,7 +18,8 @@ struct DateTimeParts {
 };
 
 // The text as the cell text function writes dates: short date, long time (with ".zzz"
-// after the seconds when there are milliseconds), or both separated by one space. Nothing when it does not match or names no real day or time.
+// after the seconds when there are milliseconds), or both separated by one space. Nothing when it does not match or
+// names no real day or time.
 std::optional<DateTimeParts> ReadDateTimeText(std::string_view text, const Locale& locale);
 
 // "2000-02-29" (another separator for other dialects' forms) and "13:02:03".

@@ -4,12 +4,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "model/data_grid.h"
 #include "export/code_page_output.h"
-#include "export/iso_date.h"
 #include "export/export_rows.h"
+#include "export/iso_date.h"
 #include "export/markup.h"
 #include "export/text_writers.h"
+#include "model/data_grid.h"
 
 namespace tessaly {
 

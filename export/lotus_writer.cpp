@@ -20,13 +20,13 @@ constexpr std::uint16_t kNumber = 14;
 constexpr std::uint16_t kLabel = 15;
 constexpr std::uint16_t kWk1Version = 0x0406;  // the BOF of WK1 files, whose sheets have 8,192 rows
 constexpr std::int32_t kMaxRowIndex = 8191;
-constexpr std::size_t kLabelBytes = 253;      // with prefix and closing zero within 255
+constexpr std::size_t kLabelBytes = 253;  // with prefix and closing zero within 255
 
 // Format bytes: protected (bit 7), format type (bits 4-6), places or special format (bits 0-3).
-constexpr std::uint8_t kFormatGeneral = 0xF1;   // special: general
-constexpr std::uint8_t kFormatInteger = 0x80;   // fixed, no places
-constexpr std::uint8_t kFormatDate = 0xF9;      // special D4: full international date
-constexpr std::uint8_t kFormatTime = 0xFB;      // special D8: full international time
+constexpr std::uint8_t kFormatGeneral = 0xF1;  // special: general
+constexpr std::uint8_t kFormatInteger = 0x80;  // fixed, no places
+constexpr std::uint8_t kFormatDate = 0xF9;     // special D4: full international date
+constexpr std::uint8_t kFormatTime = 0xFB;     // special D8: full international time
 
 BinaryRecord CellRecord(std::uint16_t id, std::uint8_t format, std::int32_t row, std::int32_t column) {
   BinaryRecord record(id);
@@ -50,10 +50,14 @@ std::string LotusLabelText(std::string_view ansi) {
     if (text.size() == kLabelBytes) break;
     if (c == '\0') continue;  // a zero byte ends a label
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20) text += ' ';  // a label is one line
-    else if (b == 0xA2) text += 'c';  // the readers disagree on the PC code page of cent
-    else if (b == 0xA5) text += 'Y';  // and yen (437 or 850)
-    else text += c;
+    if (b < 0x20)
+      text += ' ';  // a label is one line
+    else if (b == 0xA2)
+      text += 'c';  // the readers disagree on the PC code page of cent
+    else if (b == 0xA5)
+      text += 'Y';  // and yen (437 or 850)
+    else
+      text += c;
   }
   return RepresentableText(text, ExportCodePage::Oem);
 }
@@ -75,9 +79,7 @@ void LotusWriter::WriteData(ExportCellKind kind, std::int32_t row, std::int32_t 
   if (column >= 256) return;
   const SheetValue cell = ReadSheetValue(kind, value, locale_);
   switch (cell.type) {
-    case SheetValueType::Empty:
-      Stream().Write(CellRecord(kBlank, kFormatGeneral, row, column).Encoded());
-      return;
+    case SheetValueType::Empty: Stream().Write(CellRecord(kBlank, kFormatGeneral, row, column).Encoded()); return;
     case SheetValueType::Integer:
       // INTEGER holds a signed 16-bit value.
       if (cell.integer >= -32768 && cell.integer <= 32767) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/locale.h"
 #include "export/format_writer.h"
+#include "model/locale.h"
 
 namespace tessaly {
 

@@ -33,8 +33,10 @@ std::string EscapeMarkup(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     const char* replacement = Replacement(static_cast<unsigned char>(c));
-    if (replacement != nullptr) out += replacement;
-    else out += c;
+    if (replacement != nullptr)
+      out += replacement;
+    else
+      out += c;
   }
   return out;
 }
@@ -65,8 +67,8 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::string XmlSafeText(std::string_view ansi, ExportCodePage codePage) {
-  const bool unicode = codePage == ExportCodePage::Utf8 || codePage == ExportCodePage::Utf8Bom ||
-                       codePage == ExportCodePage::Utf16LE;
+  const bool unicode =
+      codePage == ExportCodePage::Utf8 || codePage == ExportCodePage::Utf8Bom || codePage == ExportCodePage::Utf16LE;
   std::string out(ansi);
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
@@ -80,8 +82,10 @@ std::string HtmlControlReferences(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && !IsLineOrTab(byte)) out += "&#" + std::to_string(byte) + ";";
-    else out += c;
+    if (byte < 0x20 && !IsLineOrTab(byte))
+      out += "&#" + std::to_string(byte) + ";";
+    else
+      out += c;
   }
   return out;
 }

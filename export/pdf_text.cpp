@@ -10,12 +10,12 @@ namespace {
 
 // Helvetica's widths (thousandths of the size) of the characters 32 to 126.
 constexpr std::array<std::uint16_t, 95> kHelvetica = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // space to /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0 to ?
+    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // space to /
+    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0 to ?
     1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @ to O
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P to _
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // ` to o
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p to ~
+    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P to _
+    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // ` to o
+    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p to ~
 
 // Bytes Windows-1252 leaves undefined; the WinAnsi fonts have no glyph for them.
 bool Undefined(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
@@ -82,8 +82,10 @@ std::string PdfShownText(std::string_view ansi) {
   std::string out(ansi);
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\t') c = ' ';
-    else if (byte < 0x20 || byte == 0x7F || Undefined(byte)) c = '?';
+    if (c == '\t')
+      c = ' ';
+    else if (byte < 0x20 || byte == 0x7F || Undefined(byte))
+      c = '?';
   }
   return out;
 }
@@ -115,7 +117,9 @@ std::vector<std::string> PdfCellLines(std::string_view ansi, double width, const
   static thread_local PdfTextStyle measured{PdfFontFamily::Helvetica, false, -1};
   static thread_local std::array<double, 256> widths{};
   if (measured.family != style.family || measured.bold != style.bold || measured.size != style.size) {
-    for (int c = 0; c < 256; ++c) widths[static_cast<std::size_t>(c)] = PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(c), style.size);
+    for (int c = 0; c < 256; ++c)
+      widths[static_cast<std::size_t>(c)] =
+          PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(c), style.size);
     measured = style;
   }
   double used = 0;
@@ -138,7 +142,8 @@ std::vector<std::string> PdfCellLines(std::string_view ansi, double width, const
     double used = 0;
     std::size_t keep = 0;
     while (keep < last.size() &&
-           used + PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep]), style.size) + dots <= available)
+           used + PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep]), style.size) + dots <=
+               available)
       used += PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep++]), style.size);
     last = last.substr(0, keep) + "...";
   }

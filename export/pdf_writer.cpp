@@ -5,10 +5,10 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "model/locale.h"
-#include "model/settings.h"
 #include "export/binary_exports.h"
 #include "export/export_rows.h"
+#include "model/locale.h"
+#include "model/settings.h"
 
 namespace tessaly {
 
@@ -42,8 +42,13 @@ std::string Ref(std::int32_t object) { return std::to_string(object) + " 0 R"; }
 class PdfDocument {
  public:
   PdfDocument(const std::string& path, PdfPageSize size, PdfTextStyle style, std::vector<double> x)
-      : file_(path), size_(size), style_(style), x_(std::move(x)), lineHeight_(style.size * 1.25),
-        maxLines_(PdfMaxLinesPerRow(size.height, lineHeight_)), fontSize_(Num(style.size)),
+      : file_(path),
+        size_(size),
+        style_(style),
+        x_(std::move(x)),
+        lineHeight_(style.size * 1.25),
+        maxLines_(PdfMaxLinesPerRow(size.height, lineHeight_)),
+        fontSize_(Num(style.size)),
         ruleWidth_(Num(x_.back() - kLeft + 0.5)) {
     file_.Write("%PDF-1.2\r\n%\xE2\xE3\xCF\xD3\r\n");
     BeginObject(1);

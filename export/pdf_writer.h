@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_model.h"
 #include "export/buffered_file_writer.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 #include "export/pdf_text.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

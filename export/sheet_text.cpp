@@ -1,5 +1,5 @@
-#include "model/code_page.h"
 #include "export/sheet_text.h"
+#include "model/code_page.h"
 
 #include <filesystem>
 
@@ -33,7 +33,9 @@ bool LooksLikeXlsxEscape(std::string_view text, std::size_t at) {
   return true;
 }
 
-std::string_view CutToCell(std::string_view ansi) { return ansi.substr(0, std::min(ansi.size(), kSheetCellCharacters)); }
+std::string_view CutToCell(std::string_view ansi) {
+  return ansi.substr(0, std::min(ansi.size(), kSheetCellCharacters));
+}
 
 // Cuts UTF-8 text to at most `characters` characters.
 std::string CutUtf8(const std::string& text, std::size_t characters) {
@@ -76,8 +78,10 @@ std::string ExcelXmlCellText(std::string_view ansi) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (AppendMarkupEscape(escaped, ch)) continue;
-    if (c == '\r') escaped += "&#13;";
-    else if (c == '\n') escaped += "&#10;";
+    if (c == '\r')
+      escaped += "&#13;";
+    else if (c == '\n')
+      escaped += "&#10;";
     else if (IsXmlControl(c)) {
       escaped += '%';
       escaped += kHex[c >> 4];

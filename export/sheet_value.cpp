@@ -49,8 +49,10 @@ std::size_t SignificantDigits(std::string_view text) {
 std::optional<double> ReadNumber(std::string_view text, char decimalSeparator) {
   std::string plain(text);
   for (char& c : plain) {
-    if (c == decimalSeparator) c = '.';
-    else if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E') return std::nullopt;
+    if (c == decimalSeparator)
+      c = '.';
+    else if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E')
+      return std::nullopt;
   }
   double value = 0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
@@ -139,10 +141,8 @@ SheetValue ReadSheetValue(ExportCellKind kind, std::string_view text, const Loca
     }
     case ExportCellKind::Date:
     case ExportCellKind::DateTime:
-    case ExportCellKind::Time:
-      return ReadDateValue(kind, text, locale);
-    default:
-      return TextValue();
+    case ExportCellKind::Time: return ReadDateValue(kind, text, locale);
+    default: return TextValue();
   }
 }
 

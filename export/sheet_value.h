@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/locale.h"
 #include "export/export_types.h"
+#include "model/locale.h"
 
 namespace tessaly {
 

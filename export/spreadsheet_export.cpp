@@ -1,9 +1,9 @@
 #include "export/spreadsheet_export.h"
 
-#include "export/export_limits.h"
-#include "export/export_rows.h"
 #include "export/biff_writer.h"
 #include "export/excel_xml_writer.h"
+#include "export/export_limits.h"
+#include "export/export_rows.h"
 #include "export/lotus_writer.h"
 #include "export/xlsx_writer.h"
 

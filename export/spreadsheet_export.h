@@ -2,9 +2,9 @@
 // and Lotus 1-2-3.
 #pragma once
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

@@ -25,8 +25,8 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 double SpssSecondsOfDay(int year, int month, int day) {
-  const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                            DaysFromCivil(1582, 10, 14);
+  const std::int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - DaysFromCivil(1582, 10, 14);
   return static_cast<double>(days) * 86400.0;
 }
 
@@ -59,8 +59,10 @@ void SpssCaseCompressor::Text(std::string_view value, std::int32_t segments) {
       piece[i] = value[at + i];
       blank = blank && piece[i] == ' ';
     }
-    if (blank) Command(kBlanks);
-    else Command(kRaw, std::string_view(piece, 8));
+    if (blank)
+      Command(kBlanks);
+    else
+      Command(kRaw, std::string_view(piece, 8));
   }
 }
 

@@ -13,7 +13,7 @@ namespace tessaly {
 
 namespace {
 
-constexpr std::array<const char*, 13> kReservedWords = {"ALL", "AND", "BY", "EQ",  "GE", "GT",  "LE",
+constexpr std::array<const char*, 13> kReservedWords = {"ALL", "AND", "BY",  "EQ", "GE", "GT",  "LE",
                                                         "LT",  "NE",  "NOT", "OR", "TO", "WITH"};
 
 bool IsNameCharacter(char c) {
@@ -74,7 +74,8 @@ void SetKind(SpssVariable& v, const ExportHost& host, const GridModel& grid, std
 
 std::string SpssNameOf(const std::string& title) {
   std::string name;
-  for (const char c : title) name += IsNameCharacter(c) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+  for (const char c : title)
+    name += IsNameCharacter(c) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
   if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) name.insert(0, "V");
   while (name.size() > 1 && name.back() == '.') name.back() = '_';
   for (const char* word : kReservedWords)

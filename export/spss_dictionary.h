@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 
@@ -17,7 +17,7 @@ struct SpssVariable {
   std::string name;   // at most 8 characters, upper case, unique
   std::string label;  // the column title
   SpssValueKind kind = SpssValueKind::Text;
-  std::int32_t width = 0;  // bytes of a string; 0 for numbers and dates
+  std::int32_t width = 0;       // bytes of a string; 0 for numbers and dates
   std::int32_t formatType = 1;  // A 1, F 5, DATE 20, TIME 21, DATETIME 22
   std::int32_t formatWidth = 8;
   std::int32_t formatDecimals = 0;

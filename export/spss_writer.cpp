@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "model/settings.h"
 #include "export/binary_bytes.h"
 #include "export/binary_exports.h"
 #include "export/buffered_file_writer.h"
@@ -13,13 +12,13 @@
 #include "export/export_rows.h"
 #include "export/iso_date.h"
 #include "export/spss_cases.h"
+#include "model/settings.h"
 
 namespace tessaly {
 
 namespace {
 
-constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 void Int(std::string& out, std::int32_t value) { AppendLittleEndian(out, value); }
 
@@ -85,8 +84,8 @@ std::string EncodingName(std::int32_t characterCode) {
 std::optional<double> DateValue(const std::string& text, const Locale& locale, SpssValueKind kind) {
   const auto parts = ReadDateTimeText(text, locale);
   if (!parts) return std::nullopt;
-  const double time = parts->time.hour * 3600.0 + parts->time.minute * 60.0 + parts->time.second +
-                      parts->time.millisecond / 1000.0;
+  const double time =
+      parts->time.hour * 3600.0 + parts->time.minute * 60.0 + parts->time.second + parts->time.millisecond / 1000.0;
   if (kind == SpssValueKind::Time) return time;
   // SPSS counts from the start of the Gregorian calendar and shows no earlier day.
   const double day = SpssSecondsOfDay(parts->date.year, parts->date.month, parts->date.day);

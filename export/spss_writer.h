@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
 #include "export/spss_dictionary.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

@@ -28,7 +28,8 @@ std::string BuildCreateTable(const ExportHost& host, const std::string& colList)
   for (const std::int32_t column : SqlColumns(host, colList)) {
     if (!first) sql += ",";
     first = false;
-    sql += "\r\n   " + SqlColumnName(host, column) + " " + SqlColumnType(*host.FieldOfColumn(column), settings.sqlFormat);
+    sql +=
+        "\r\n   " + SqlColumnName(host, column) + " " + SqlColumnType(*host.FieldOfColumn(column), settings.sqlFormat);
   }
   return sql + ");";
 }

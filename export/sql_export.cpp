@@ -1,10 +1,10 @@
 #include "export/sql_export.h"
 
+#include "export/buffered_file_writer.h"
 #include "export/code_page_output.h"
 #include "export/sql_create_table.h"
 #include "export/sql_inserts.h"
 #include "export/sql_names.h"
-#include "export/buffered_file_writer.h"
 
 namespace tessaly {
 

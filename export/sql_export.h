@@ -2,9 +2,9 @@
 // statement when it is asked for, and the INSERT statements, in the export code page.
 #pragma once
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 
@@ -14,8 +14,8 @@ namespace tessaly {
 std::string ClientEncodingStatement(SqlDialect dialect, ExportCodePage codePage);
 
 // Writes the file of `job` (replacing an existing one), never with a byte-order mark: the
-// client-encoding statement when there is one, the header comment line (or an empty line), CREATE TABLE and an empty line when createTableSQL is set, then the
-// INSERT statements, one per row or, with `multirow`, one for all rows.
+// client-encoding statement when there is one, the header comment line (or an empty line), CREATE TABLE and an empty
+// line when createTableSQL is set, then the INSERT statements, one per row or, with `multirow`, one for all rows.
 void ExportToSQL(ExportHost& host, const ExportJob& job, bool multirow);
 
 // The dispatcher's writers of ".SQL" (single-row) and ".MSQL" (multirow); SQL always

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "model/table_document.h"
 #include "export/export_rows.h"
 #include "export/sql_create_table.h"
 #include "export/sql_literals.h"
 #include "export/sql_names.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 
@@ -69,8 +69,10 @@ void WriteInserts(const ExportHost& host, SqlLineSink& sink, const ExportJob& jo
       writeHead();
       sink.WriteLine(line + ";");
     } else {
-      if (pending) sink.WriteLine(*pending + ",");
-      else writeHead();
+      if (pending)
+        sink.WriteLine(*pending + ",");
+      else
+        writeHead();
       pending = std::move(line);
     }
     if (row % 1000 == 999) sink.Checkpoint();

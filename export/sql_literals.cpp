@@ -134,8 +134,10 @@ std::string BooleanText(std::string_view text, SqlDialect dialect) {
 bool LooksNumeric(std::string_view text) {
   bool digit = false;
   for (const char c : text) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c != '-' && c != '+' && c != '.' && c != 'E' && c != 'e') return false;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != '-' && c != '+' && c != '.' && c != 'E' && c != 'e')
+      return false;
   }
   return digit;
 }

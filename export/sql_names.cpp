@@ -40,7 +40,6 @@ const std::string_view kSqlReservedWords =
 
 namespace {
 
-
 std::string_view DialectKeywords(SqlDialect dialect) {
   switch (dialect) {
     case SqlDialect::Oracle: return kOracleReservedWords;
@@ -126,7 +125,8 @@ std::string SchemaPrefix(const Settings& settings) {
 std::string HeaderComment(const Settings& settings) {
   if (!settings.addHeaderToExport) return {};
   std::string text = settings.headerToExport;
-  for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 3)) text.replace(at, 2, "* /");
+  for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 3))
+    text.replace(at, 2, "* /");
   return "/* " + text + " */\r\n";
 }
 

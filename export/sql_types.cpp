@@ -65,7 +65,8 @@ const char* WideIntegerType(std::int32_t typeCode, SqlDialect dialect) {
 // length prefix, where TEXT would leave the column without a default and an index.
 std::string StringSize(const FieldDefinition& field, SqlDialect dialect) {
   const bool checksLength = dialect == SqlDialect::PostgreSql || dialect == SqlDialect::MySql;
-  if (field.size > 0) return std::to_string(field.fieldType == field_type::String && checksLength ? field.size + 1 : field.size);
+  if (field.size > 0)
+    return std::to_string(field.fieldType == field_type::String && checksLength ? field.size + 1 : field.size);
   return dialect == SqlDialect::MySql ? "255" : "";
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "model/locale.h"
-#include "model/table_document.h"
 #include "export/export_host.h"
 #include "expr/row_filter.h"
+#include "model/locale.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 

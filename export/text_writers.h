@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "model/grid_model.h"
 #include "export/export_host.h"
 #include "export/export_types.h"
+#include "model/grid_model.h"
 
 namespace tessaly {
 

@@ -6,10 +6,10 @@
 
 namespace tessaly::xlsx_parts {
 
-extern const char* const kContentTypes;  // [Content_Types].xml
-extern const char* const kRootRelations;  // _rels/.rels
+extern const char* const kContentTypes;       // [Content_Types].xml
+extern const char* const kRootRelations;      // _rels/.rels
 extern const char* const kWorkbookRelations;  // xl/_rels/workbook.xml.rels
-extern const char* const kStyles;  // xl/styles.xml
+extern const char* const kStyles;             // xl/styles.xml
 
 // xl/theme/theme1.xml with `font` as the minor (body) Latin font.
 std::string Theme(const std::string& font);

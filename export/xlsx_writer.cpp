@@ -101,11 +101,19 @@ void XlsxWriter::WriteData(ExportCellKind kind, std::int32_t, std::int32_t colum
   const std::string reference = ColumnLetters(column + 1) + rowNumber_;
   switch (cell.type) {
     case SheetValueType::Empty: return;
-    case SheetValueType::Integer: AppendCell(row_, reference, xlsx_parts::kStyleInteger, nullptr, std::to_string(cell.integer)); return;
+    case SheetValueType::Integer:
+      AppendCell(row_, reference, xlsx_parts::kStyleInteger, nullptr, std::to_string(cell.integer));
+      return;
     case SheetValueType::Number: AppendCell(row_, reference, 0, nullptr, ShortestNumberText(cell.number)); return;
-    case SheetValueType::Date: AppendCell(row_, reference, xlsx_parts::kStyleDate, nullptr, ShortestNumberText(cell.number)); return;
-    case SheetValueType::DateTime: AppendCell(row_, reference, xlsx_parts::kStyleDateTime, nullptr, ShortestNumberText(cell.number)); return;
-    case SheetValueType::Time: AppendCell(row_, reference, xlsx_parts::kStyleTime, nullptr, ShortestNumberText(cell.number)); return;
+    case SheetValueType::Date:
+      AppendCell(row_, reference, xlsx_parts::kStyleDate, nullptr, ShortestNumberText(cell.number));
+      return;
+    case SheetValueType::DateTime:
+      AppendCell(row_, reference, xlsx_parts::kStyleDateTime, nullptr, ShortestNumberText(cell.number));
+      return;
+    case SheetValueType::Time:
+      AppendCell(row_, reference, xlsx_parts::kStyleTime, nullptr, ShortestNumberText(cell.number));
+      return;
     case SheetValueType::Text: break;
   }
   // Every text is a shared string of its own: the strings go to a file in the order
@@ -131,9 +139,11 @@ void XlsxWriter::WriteSheet() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><dimension ref=\"A1";
-  if (RowCount() > 1 || lastColumn_ > 1) head += ":" + ColumnLetters(std::max(lastColumn_, 1)) + std::to_string(std::max(RowCount(), 1));
-  head += "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><selection activeCell=\"A1\" "
-          "sqref=\"A1\"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+  if (RowCount() > 1 || lastColumn_ > 1)
+    head += ":" + ColumnLetters(std::max(lastColumn_, 1)) + std::to_string(std::max(RowCount(), 1));
+  head +=
+      "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><selection activeCell=\"A1\" "
+      "sqref=\"A1\"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
   if (!columnWidths_.empty()) head += "<cols>" + columnWidths_ + "</cols>";
   head += "<sheetData>\r\n";
   zip_->BeginPart("xl/worksheets/sheet1.xml", sheetBytes_ > kLargePart);
@@ -148,9 +158,10 @@ void XlsxWriter::WriteSheet() {
 void XlsxWriter::WriteSharedStrings() {
   const std::string count = std::to_string(stringCount_);
   zip_->BeginPart("xl/sharedStrings.xml", stringCount_ * 16 > kLargePart);
-  zip_->Write("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst "
-              "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
-              count + "\" uniqueCount=\"" + count + "\">\r\n");
+  zip_->Write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+      count + "\" uniqueCount=\"" + count + "\">\r\n");
   strings_->CopyTo([this](std::string_view piece) { zip_->Write(piece); });
   zip_->Write("</sst>\r\n");
   zip_->EndPart();

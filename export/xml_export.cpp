@@ -55,15 +55,9 @@ namespace {
 // are escaped twice so that attribute values keep their line ends; brvbar stands for the
 // '|' it replaces, so the value reads back as it was.
 const char* const kEntityDeclarations[] = {
-    "<!DOCTYPE DATAPACKET [",
-    "  <!ENTITY car \"&#38;#10;\">",
-    "  <!ENTITY ret \"&#38;#13;\">",
-    "  <!ENTITY brvbar \"&#124;\">",
-    "  <!ENTITY trade \"&#8482;\">",
-    "  <!ENTITY copy \"&#169;\">",
-    "  <!ENTITY deg \"&#176;\">",
-    "  <!ENTITY para \"&#182;\">",
-    "]>",
+    "<!DOCTYPE DATAPACKET [",        "  <!ENTITY car \"&#38;#10;\">", "  <!ENTITY ret \"&#38;#13;\">",
+    "  <!ENTITY brvbar \"&#124;\">", "  <!ENTITY trade \"&#8482;\">", "  <!ENTITY copy \"&#169;\">",
+    "  <!ENTITY deg \"&#176;\">",    "  <!ENTITY para \"&#182;\">",   "]>",
 };
 
 void WriteStylesheet(const std::string& path) {
@@ -80,7 +74,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 // A comment may not hold "--".
 std::string CommentText(std::string text, ExportCodePage codePage) {
-  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 1)) text.insert(at + 1, " ");
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 1))
+    text.insert(at + 1, " ");
   return XmlSafeText(text, codePage);
 }
 
@@ -110,7 +105,10 @@ void WriteRow(ExportTextFile& file, const ExportHost& host, const GridModel& gri
       startTagOpen = false;
       // Unconverted under the 8-bit code pages; converted under UTF-8 and UTF-16, whose
       // files must stay in one encoding.
-      file.WriteLine(file.Line().Markup(" <" + name + "><![CDATA[").Markup(CdataText(text, codePage)).Markup("]]></" + name + ">"));
+      file.WriteLine(file.Line()
+                         .Markup(" <" + name + "><![CDATA[")
+                         .Markup(CdataText(text, codePage))
+                         .Markup("]]></" + name + ">"));
     } else if (startTagOpen) {
       file.WriteLine(file.Line().Markup(" " + name + "=\"").Value(AttributeText(text, codePage)).Markup("\""));
     } else {
@@ -130,10 +128,11 @@ void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) 
   const ExportCodePage codePage = host.CodePage();
   ExportTextFile file(job.fileName, codePage);
   file.WriteLine("<?xml version=\"1.0\" encoding=\"" + XmlEncodingName(codePage) + "\" standalone=\"yes\"?>");
-  file.WriteLine("<?xml-stylesheet type=\"text/xsl\" href=\"" + AttributeText(stylesheet.filename().string(), codePage) +
-                 "\"?>");
+  file.WriteLine("<?xml-stylesheet type=\"text/xsl\" href=\"" +
+                 AttributeText(stylesheet.filename().string(), codePage) + "\"?>");
   if (host.Config().addHeaderToExport)
-    file.WriteLine(file.Line().Markup("<!-- ").Value(CommentText(host.Config().headerToExport, codePage)).Markup(" -->"));
+    file.WriteLine(
+        file.Line().Markup("<!-- ").Value(CommentText(host.Config().headerToExport, codePage)).Markup(" -->"));
   for (const char* line : kEntityDeclarations) file.WriteLine(line);
   file.WriteLine("<DATAPACKET Version=\"2.0\">");
   file.WriteLine("<METADATA>");
@@ -141,7 +140,9 @@ void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) 
   const std::vector<std::int32_t> columns = ExportedColumns(host, grid, job.colList);
   for (const std::int32_t column : columns) {
     const std::string title = ExportCellText(host, grid, column, 0);
-    file.WriteLine(file.Line().Markup("   <FIELD fieldname=\"").Value(AttributeText(title, codePage))
+    file.WriteLine(file.Line()
+                       .Markup("   <FIELD fieldname=\"")
+                       .Value(AttributeText(title, codePage))
                        .Markup("\" attrname=\"" + ColumnName(column) + "\" />"));
   }
   const RowRange range = SelectRows(host, grid, job);

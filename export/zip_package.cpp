@@ -39,7 +39,8 @@ ZipPackage::~ZipPackage() {
 }
 
 void ZipPackage::Check(int result, const char* what) const {
-  if (result != ZIP_OK) throw std::runtime_error(std::string("Writing ") + what + " of " + path_ + " failed (disk full?).");
+  if (result != ZIP_OK)
+    throw std::runtime_error(std::string("Writing ") + what + " of " + path_ + " failed (disk full?).");
 }
 
 void ZipPackage::BeginPart(const std::string& name, bool large) {

@@ -7,20 +7,72 @@
 
 #include "base/ascii_text.h"
 #include "expr/expression_dates.h"
+#include "expr/expression_errors.h"
 #include "expr/expression_node.h"
 #include "expr/expression_values.h"
-#include "expr/expression_errors.h"
 
 namespace tessaly {
 
 namespace {
 
 enum Code : int {
-  kNone, kSubstr, kReplaceStr, kPadL, kPadR, kChr, kUpper, kLower, kTrim, kTrimLeft, kTrimRight, kPos, kStrToFloat,
-  kVarToStr, kCoalesce, kStrToInt, kStrToDate, kDateTimeFromString, kLength, kOrd, kIntToStr, kFloatToStr, kMax,
-  kMin, kSum, kAvg, kCount, kFrac, kInt, kRound, kDiv, kMod, kRandom, kAbs, kPower, kExp, kLn, kLog, kSqr, kSqrt,
-  kPercent, kIif, kIsNull, kIsNumeric, kIsAlpha, kIsContain, kIsStartsWith, kIsEndsWith, kDateToStr, kDatePart,
-  kTimePart, kYear, kMonth, kDay, kHour, kMinute, kSecond,
+  kNone,
+  kSubstr,
+  kReplaceStr,
+  kPadL,
+  kPadR,
+  kChr,
+  kUpper,
+  kLower,
+  kTrim,
+  kTrimLeft,
+  kTrimRight,
+  kPos,
+  kStrToFloat,
+  kVarToStr,
+  kCoalesce,
+  kStrToInt,
+  kStrToDate,
+  kDateTimeFromString,
+  kLength,
+  kOrd,
+  kIntToStr,
+  kFloatToStr,
+  kMax,
+  kMin,
+  kSum,
+  kAvg,
+  kCount,
+  kFrac,
+  kInt,
+  kRound,
+  kDiv,
+  kMod,
+  kRandom,
+  kAbs,
+  kPower,
+  kExp,
+  kLn,
+  kLog,
+  kSqr,
+  kSqrt,
+  kPercent,
+  kIif,
+  kIsNull,
+  kIsNumeric,
+  kIsAlpha,
+  kIsContain,
+  kIsStartsWith,
+  kIsEndsWith,
+  kDateToStr,
+  kDatePart,
+  kTimePart,
+  kYear,
+  kMonth,
+  kDay,
+  kHour,
+  kMinute,
+  kSecond,
 };
 
 struct Entry {
@@ -29,18 +81,64 @@ struct Entry {
 };
 
 constexpr std::array<Entry, 59> kBuiltIns = {{
-    {"SUBSTR", kSubstr}, {"SUBSTRING", kSubstr}, {"COPY", kSubstr}, {"REPLACESTR", kReplaceStr}, {"PADL", kPadL},
-    {"PADR", kPadR}, {"CHR", kChr}, {"UPPER", kUpper}, {"LOWER", kLower}, {"TRIM", kTrim}, {"TRIMLEFT", kTrimLeft},
-    {"TRIMRIGHT", kTrimRight}, {"POS", kPos}, {"STRTOFLOAT", kStrToFloat}, {"VARTOSTR", kVarToStr},
-    {"COALESCE", kCoalesce}, {"STRTOINT", kStrToInt}, {"STRTODATE", kStrToDate},
-    {"DATETIMEFROMSTRING", kDateTimeFromString}, {"LENGTH", kLength}, {"ORD", kOrd}, {"INTTOSTR", kIntToStr},
-    {"FLOATTOSTR", kFloatToStr}, {"MAX", kMax}, {"MIN", kMin}, {"SUM", kSum}, {"AVG", kAvg}, {"COUNT", kCount},
-    {"FRAC", kFrac}, {"INT", kInt}, {"ROUND", kRound}, {"DIV", kDiv}, {"MOD", kMod}, {"RANDOM", kRandom},
-    {"ABS", kAbs}, {"POWER", kPower}, {"EXP", kExp}, {"LN", kLn}, {"LOG", kLog}, {"SQR", kSqr}, {"SQRT", kSqrt},
-    {"PERCENT", kPercent}, {"IIF", kIif}, {"ISNULL", kIsNull}, {"ISNUMERIC", kIsNumeric}, {"ISALPHA", kIsAlpha},
-    {"ISCONTAIN", kIsContain}, {"ISSTARTSWITH", kIsStartsWith}, {"ISENDSWITH", kIsEndsWith},
-    {"DATETOSTR", kDateToStr}, {"DATEPART", kDatePart}, {"TIMEPART", kTimePart}, {"YEAR", kYear},
-    {"MONTH", kMonth}, {"DAY", kDay}, {"HOUR", kHour}, {"MINUTE", kMinute}, {"SECOND", kSecond},
+    {"SUBSTR", kSubstr},
+    {"SUBSTRING", kSubstr},
+    {"COPY", kSubstr},
+    {"REPLACESTR", kReplaceStr},
+    {"PADL", kPadL},
+    {"PADR", kPadR},
+    {"CHR", kChr},
+    {"UPPER", kUpper},
+    {"LOWER", kLower},
+    {"TRIM", kTrim},
+    {"TRIMLEFT", kTrimLeft},
+    {"TRIMRIGHT", kTrimRight},
+    {"POS", kPos},
+    {"STRTOFLOAT", kStrToFloat},
+    {"VARTOSTR", kVarToStr},
+    {"COALESCE", kCoalesce},
+    {"STRTOINT", kStrToInt},
+    {"STRTODATE", kStrToDate},
+    {"DATETIMEFROMSTRING", kDateTimeFromString},
+    {"LENGTH", kLength},
+    {"ORD", kOrd},
+    {"INTTOSTR", kIntToStr},
+    {"FLOATTOSTR", kFloatToStr},
+    {"MAX", kMax},
+    {"MIN", kMin},
+    {"SUM", kSum},
+    {"AVG", kAvg},
+    {"COUNT", kCount},
+    {"FRAC", kFrac},
+    {"INT", kInt},
+    {"ROUND", kRound},
+    {"DIV", kDiv},
+    {"MOD", kMod},
+    {"RANDOM", kRandom},
+    {"ABS", kAbs},
+    {"POWER", kPower},
+    {"EXP", kExp},
+    {"LN", kLn},
+    {"LOG", kLog},
+    {"SQR", kSqr},
+    {"SQRT", kSqrt},
+    {"PERCENT", kPercent},
+    {"IIF", kIif},
+    {"ISNULL", kIsNull},
+    {"ISNUMERIC", kIsNumeric},
+    {"ISALPHA", kIsAlpha},
+    {"ISCONTAIN", kIsContain},
+    {"ISSTARTSWITH", kIsStartsWith},
+    {"ISENDSWITH", kIsEndsWith},
+    {"DATETOSTR", kDateToStr},
+    {"DATEPART", kDatePart},
+    {"TIMEPART", kTimePart},
+    {"YEAR", kYear},
+    {"MONTH", kMonth},
+    {"DAY", kDay},
+    {"HOUR", kHour},
+    {"MINUTE", kMinute},
+    {"SECOND", kSecond},
     {"", kNone},
 }};
 
@@ -55,7 +153,8 @@ bool IsAlphaCharacter(unsigned char c) {
 // The arguments of one call, fetched on demand.
 class Call {
  public:
-  Call(const ExpressionNode& node, EvaluationContext& context) : node_(node), context_(context), locale_(context.locale) {}
+  Call(const ExpressionNode& node, EvaluationContext& context)
+      : node_(node), context_(context), locale_(context.locale) {}
 
   std::size_t Count() const { return node_.ChildCount(); }
   Variant Value(std::size_t i) const {
@@ -272,7 +371,8 @@ Variant TestFunction(const Call& call, Code code) {
     case kIsEndsWith: {
       const std::string part = call.Text(0);
       const std::string text = call.Text(1);
-      return Variant::Boolean(text.size() >= part.size() && text.compare(text.size() - part.size(), part.size(), part) == 0);
+      return Variant::Boolean(text.size() >= part.size() &&
+                              text.compare(text.size() - part.size(), part.size(), part) == 0);
     }
     default: return Variant::Null();
   }

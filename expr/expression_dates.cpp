@@ -65,9 +65,10 @@ int ExpandTwoDigitYear(int year) {
   return year;
 }
 
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
 
 // 1-12 for an English or locale month name, short or long, in any case; 0 otherwise.
 int MonthOfName(std::string_view name, const Locale& locale) {
@@ -312,8 +313,9 @@ double DateTimeFromString(std::string value, std::string format, char dateSepara
     format.erase(0, space + 1);
 
   const std::string upperValue = AsciiUpper(value);
-  const bool pm = !locale.pmText.empty() ? upperValue.find(AsciiUpper(locale.pmText)) != std::string::npos
-                                         : (value.find("PM") != std::string::npos || value.find("pm") != std::string::npos);
+  const bool pm = !locale.pmText.empty()
+                      ? upperValue.find(AsciiUpper(locale.pmText)) != std::string::npos
+                      : (value.find("PM") != std::string::npos || value.find("pm") != std::string::npos);
   const bool am = !locale.amText.empty() ? upperValue.find(AsciiUpper(locale.amText)) != std::string::npos
                                          : upperValue.find("AM") != std::string::npos;
 

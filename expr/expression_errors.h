@@ -28,8 +28,7 @@ inline constexpr const char* kFunctionParseError = "Function parse error.";
 inline constexpr const char* kSyntaxTreeFault = "Calculate error: syntax tree fault.";
 inline constexpr const char* kFunctionNotValid = "Function \"%s\" is not valid.";
 inline constexpr const char* kFunctionHeaderNotValid = "Function header \"%s\" is not valid.";
-inline constexpr const char* kDelimiterExpected =
-    "Function parse error: delimitor \"%s\" expected between arguments.";
+inline constexpr const char* kDelimiterExpected = "Function parse error: delimitor \"%s\" expected between arguments.";
 inline constexpr const char* kNestedTooDeeply = "Expression is nested too deeply.";
 inline constexpr const char* kTooManyArguments = "Too many arguments in call of \"%s\" (at most 11).";
 inline constexpr const char* kMissingArgument = "Too few arguments in call of \"%s\".";

@@ -48,7 +48,9 @@ void UserFunction::SetDefinition(const std::string& definition) {
   name_ = lexer.Token(0).text;
   if (lexer.TokenCount() == 1) return;
 
-  const auto headerError = [&header]() { ThrowParse(expr_messages::Format(expr_messages::kFunctionHeaderNotValid, header)); };
+  const auto headerError = [&header]() {
+    ThrowParse(expr_messages::Format(expr_messages::kFunctionHeaderNotValid, header));
+  };
   const LexerToken& second = lexer.Token(1);
   if (second.kind == token_kind::Bracket && second.text != "(") headerError();
   bool open = second.kind == token_kind::Bracket;
@@ -63,7 +65,8 @@ void UserFunction::SetDefinition(const std::string& definition) {
       headerError();
     }
     if (awaitingDelimiter) {
-      if (token.kind != token_kind::Delimiter) ThrowParse(expr_messages::Format(expr_messages::kDelimiterExpected, ","));
+      if (token.kind != token_kind::Delimiter)
+        ThrowParse(expr_messages::Format(expr_messages::kDelimiterExpected, ","));
       awaitingDelimiter = false;
     } else if (token.kind == token_kind::Word) {
       parameters_.push_back(token.text);
@@ -83,10 +86,10 @@ Variant UserFunction::Call(const CallArguments& args, EvaluationContext& context
   return program->Evaluate(context);
 }
 
-Variant UserFunction::ResolveName(const std::string& name, const CallArguments& args, bool, EvaluationContext& context) {
+Variant UserFunction::ResolveName(const std::string& name, const CallArguments& args, bool,
+                                  EvaluationContext& context) {
   for (std::size_t i = 0; i < parameters_.size(); ++i) {
-    if (SameIgnoringCase(parameters_[i], name))
-      return i < arguments.size() ? arguments[i] : Variant();
+    if (SameIgnoringCase(parameters_[i], name)) return i < arguments.size() ? arguments[i] : Variant();
   }
   if (owner != nullptr) return owner->ResolveName(name, args, false, context);
   return Variant::String(name);
@@ -134,7 +137,9 @@ Variant ExpressionEvaluator::Evaluate() {
   return Run(program);
 }
 
-void ExpressionEvaluator::Prepare() { prepared_ = std::make_unique<CompiledExpression>(text, this, regional.decimalSeparator); }
+void ExpressionEvaluator::Prepare() {
+  prepared_ = std::make_unique<CompiledExpression>(text, this, regional.decimalSeparator);
+}
 
 Variant ExpressionEvaluator::EvaluatePrepared() {
   if (!prepared_) Prepare();
@@ -148,7 +153,8 @@ Variant ExpressionEvaluator::Run(const CompiledExpression& program) {
   return result_;
 }
 
-Variant ExpressionEvaluator::ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) {
+Variant ExpressionEvaluator::ResolveName(const std::string& name, const CallArguments& args, bool isChild,
+                                         EvaluationContext& context) {
   Variant value = Variant::String(name);
   if (!processBeforeEvent && onEvaluate) {
     NameValue answer = onEvaluate(name, args, isChild, value);

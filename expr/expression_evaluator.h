@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/locale.h"
-#include "expr/lexer.h"
 #include "expr/expression_node.h"
+#include "expr/lexer.h"
+#include "model/locale.h"
 #include "reader/variant.h"
 
 namespace tessaly {
@@ -52,7 +52,8 @@ class UserFunction : public NameResolver {
 
   // Copies the arguments into the slots and evaluates the body.
   Variant Call(const CallArguments& args, EvaluationContext& context);
-  Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) override;
+  Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild,
+                      EvaluationContext& context) override;
 
  private:
   std::string definition_;
@@ -93,8 +94,8 @@ class ExpressionEvaluator : public NameResolver {
   // Asked for each name: the name without its brackets, the evaluated arguments (the
   // unused ones Empty), whether the name is only part of the expression, and the value
   // it has so far (its own text). Returning the value unchanged leaves the name a text.
-  using EvaluateHandler = std::function<NameValue(const std::string& name, const CallArguments& args, bool isChild,
-                                                  const Variant& value)>;
+  using EvaluateHandler =
+      std::function<NameValue(const std::string& name, const CallArguments& args, bool isChild, const Variant& value)>;
 
   ExpressionEvaluator() = default;
   explicit ExpressionEvaluator(const Locale& locale) : regional(locale) {}
@@ -121,7 +122,8 @@ class ExpressionEvaluator : public NameResolver {
 
   // Name resolution: onEvaluate and the user-defined functions, in the order
   // processBeforeEvent says; the name itself when neither answers.
-  Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) override;
+  Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild,
+                      EvaluationContext& context) override;
 
  private:
   Variant Run(const CompiledExpression& program);

@@ -3,15 +3,16 @@
 #include "base/ascii_text.h"
 
 #include "expr/expression_dates.h"
-#include "expr/expression_values.h"
 #include "expr/expression_errors.h"
+#include "expr/expression_values.h"
 
 namespace tessaly {
 
 namespace {
 
-bool IsBracket(const LexerToken& token, char which) { return token.kind == token_kind::Bracket && token.text[0] == which; }
-
+bool IsBracket(const LexerToken& token, char which) {
+  return token.kind == token_kind::Bracket && token.text[0] == which;
+}
 
 // Counts one level of evaluation for as long as it lives.
 class DepthGuard {
@@ -47,7 +48,8 @@ struct ExpressionNode::TokenFacts {
   std::vector<std::int8_t> rank;
 };
 
-ExpressionNode::ExpressionNode(NameResolver* owner, const Lexer& lexer, std::size_t begin, std::size_t end, ExpressionNode* parent)
+ExpressionNode::ExpressionNode(NameResolver* owner, const Lexer& lexer, std::size_t begin, std::size_t end,
+                               ExpressionNode* parent)
     : owner_(owner), lexer_(lexer), begin_(begin), end_(end), parent_(parent) {
   if (parent != nullptr) depth_ = parent->depth_ + 1;
   if (end_ - begin_ == 1) token_ = &lexer_.Token(begin_);
@@ -150,8 +152,8 @@ void ExpressionNode::CompileStep(const TokenFacts& facts, std::vector<Expression
     Bind();
     return;
   }
-  if (TokenCount() > 3 && lexer_.Token(begin).kind == token_kind::Word && lexer_.Token(begin + 1).kind == token_kind::Bracket &&
-      lexer_.Token(end - 1).kind == token_kind::Bracket) {
+  if (TokenCount() > 3 && lexer_.Token(begin).kind == token_kind::Word &&
+      lexer_.Token(begin + 1).kind == token_kind::Bracket && lexer_.Token(end - 1).kind == token_kind::Bracket) {
     CompileCall(facts, pending);
     return;
   }
@@ -216,9 +218,7 @@ void ExpressionNode::Bind() {
       code_ = OperatorRank(token_->text);
       return;
     case token_kind::Word: break;
-    default:
-      role_ = Role::Text;
-      return;
+    default: role_ = Role::Text; return;
   }
   const std::string upper = AsciiUpper(token_->text);
   name_ = token_->text;

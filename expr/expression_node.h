@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "model/locale.h"
 #include "expr/lexer.h"
+#include "model/locale.h"
 #include "reader/variant.h"
 
 namespace tessaly {
@@ -32,7 +32,7 @@ struct EvaluationContext {
   explicit EvaluationContext(const Locale& regional) : locale(regional) {}
 
   const Locale& locale;
-  std::function<double()> clock;  // empty: the system's local time
+  std::function<double()> clock;      // empty: the system's local time
   std::mt19937_64* random = nullptr;  // empty: a generator of the thread
   int depth = 0;
 
@@ -47,7 +47,8 @@ class NameResolver {
   virtual ~NameResolver() = default;
   // `name` has its name brackets removed; `args` holds the evaluated arguments, the
   // others Empty; `isChild` is false only when the name is the whole expression.
-  virtual Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild, EvaluationContext& context) = 0;
+  virtual Variant ResolveName(const std::string& name, const CallArguments& args, bool isChild,
+                              EvaluationContext& context) = 0;
 };
 
 class ExpressionNode {
@@ -98,7 +99,6 @@ class ExpressionNode {
   Variant number_;
   bool badNumber_ = false;
   std::string name_;
-
 };
 
 // The built-in function number of an upper-case name, 0 when it is none.

@@ -2,9 +2,9 @@
 // logical and bitwise "AND"/"OR"/"NOT", and the factorial "!".
 #include <cmath>
 
+#include "expr/expression_errors.h"
 #include "expr/expression_node.h"
 #include "expr/expression_values.h"
-#include "expr/expression_errors.h"
 
 namespace tessaly {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "model/data_grid.h"
 #include "expr/expression_dates.h"
-#include "expr/lexer.h"
 #include "expr/expression_errors.h"
+#include "expr/lexer.h"
+#include "model/data_grid.h"
 
 namespace tessaly {
 
@@ -17,7 +17,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsText(const Variant& v) { return v.Kind() == VariantKind::String; }
-
 
 // The text of a Double as the general format shows it; non-finite values by name.
 std::string DoubleText(double value, const Locale& locale) {
@@ -97,7 +96,6 @@ bool ReadIntegerText(std::string_view text, std::int64_t& out) {
   out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   return true;
 }
-
 
 void CheckTextSize(std::size_t size) {
   if (size > kMaxExpressionText) ThrowConvert(expr_messages::kTextTooLong);
@@ -241,8 +239,8 @@ Variant NumericOf(const Variant& value, const Locale& locale) {
     default: break;
   }
   std::string text = TextOf(value, locale);
-  if (value.Kind() == VariantKind::DateTime &&
-      (text.find(locale.DateSeparator()) != std::string::npos || text.find(locale.TimeSeparator()) != std::string::npos)) {
+  if (value.Kind() == VariantKind::DateTime && (text.find(locale.DateSeparator()) != std::string::npos ||
+                                                text.find(locale.TimeSeparator()) != std::string::npos)) {
     double back = 0.0;
     if (TryReadDateTime(text, locale, back)) return value;
   }

@@ -8,8 +8,8 @@ namespace tessaly {
 
 namespace {
 
-constexpr std::array<std::string_view, op::kCount> kOperators = {
-    "+", "-", "*", "/", "^", "!", "=", "<", ">", "<=", ">=", "<>", "!=", "AND", "OR", "NOT"};
+constexpr std::array<std::string_view, op::kCount> kOperators = {"+", "-",  "*",  "/",  "^",  "!",   "=",  "<",
+                                                                 ">", "<=", ">=", "<>", "!=", "AND", "OR", "NOT"};
 
 bool IsQuote(char c) { return c == '"' || c == '\'' || c == '['; }
 bool IsClosingQuote(char c) { return c == '"' || c == '\'' || c == ']'; }
@@ -53,7 +53,15 @@ std::uint8_t Lexer::ClassOf(char c) const {
   if (c == '(' || c == ')') return token_kind::Bracket;
   if (c == ',') return token_kind::Delimiter;
   switch (c) {
-    case '+': case '-': case '*': case '/': case '^': case '!': case '=': case '<': case '>': return token_kind::Operator;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '!':
+    case '=':
+    case '<':
+    case '>': return token_kind::Operator;
     default: break;
   }
   if ((c >= '0' && c <= '9') || c == '.' || c == decimalSeparator_) return token_kind::Number;
@@ -88,8 +96,8 @@ LexerToken* Lexer::Next() {
   const std::size_t at = position_ - 1;
 
   const std::uint8_t a = ClassOf(c);
-  if (a == token_kind::Illegal) ThrowParse(expr_messages::Format(expr_messages::kIllegalCharacter, Printable(c),
-                                                       static_cast<long long>(at)));
+  if (a == token_kind::Illegal)
+    ThrowParse(expr_messages::Format(expr_messages::kIllegalCharacter, Printable(c), static_cast<long long>(at)));
   // Brackets and delimiters stand alone, so «F(a,,b)» has an empty middle argument.
   if (a == token_kind::Bracket || a == token_kind::Delimiter) return Append(std::string(1, c), a);
 

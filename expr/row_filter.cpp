@@ -24,7 +24,8 @@ FieldResolver::FieldResolver(const RecordFields& fields) : fields_(fields) {
   for (int i = 0; i < count; ++i) upperNames_.push_back(AsciiUpper(fields.FieldName(i)));
 }
 
-ExpressionEvaluator::NameValue FieldResolver::Resolve(const std::string& name, Variant value, const Locale& locale) const {
+ExpressionEvaluator::NameValue FieldResolver::Resolve(const std::string& name, Variant value,
+                                                      const Locale& locale) const {
   bool resolved = false;
   for (std::size_t i = 0; i < upperNames_.size(); ++i) {
     if (SameUpper(upperNames_[i], name)) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/locale.h"
 #include "expr/expression_evaluator.h"
+#include "model/locale.h"
 #include "reader/variant.h"
 
 namespace tessaly {

@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
-#include "model/data_grid.h"
 #include "gui/check_box_delegate.h"
+#include "model/data_grid.h"
 
 namespace tessaly::gui {
 

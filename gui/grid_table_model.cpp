@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QPalette>
 
-#include "model/data_grid.h"
 #include "gui/ansi_text.h"
+#include "model/data_grid.h"
 
 namespace tessaly::gui {
 
@@ -74,8 +74,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (CheckState(column, row).isValid()) return {};
       return DisplayText(column, row);
-    case Qt::CheckStateRole:
-      return CheckState(column, row);
+    case Qt::CheckStateRole: return CheckState(column, row);
     case Qt::TextAlignmentRole: {
       const Qt::Alignment horizontal = grid_.RightAligned(column, row) ? Qt::AlignRight : Qt::AlignLeft;
       return QVariant::fromValue(horizontal | Qt::AlignVCenter);
@@ -93,8 +92,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
         return font;
       }
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -102,8 +100,7 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
   if (suspended_ || section < 0) return {};
   const bool horizontal = orientation == Qt::Horizontal;
   switch (role) {
-    case Qt::DisplayRole:
-      return horizontal ? DisplayText(section + 1, 0) : DisplayText(0, section + 1);
+    case Qt::DisplayRole: return horizontal ? DisplayText(section + 1, 0) : DisplayText(0, section + 1);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(horizontal ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignRight | Qt::AlignVCenter));
     case Qt::FontRole: {
@@ -114,8 +111,7 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     case Qt::ForegroundRole:
       if (!horizontal && grid_.Kind() != GridKind::Data) return QApplication::palette().color(QPalette::Highlight);
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -1,8 +1,8 @@
 #include "gui/main_window.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -26,12 +26,12 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "model/field_name_options.h"
+#include "export/export_host.h"
+#include "export/text_writers.h"
 #include "gui/ansi_text.h"
 #include "gui/grid_page.h"
 #include "gui/grid_table_model.h"
-#include "export/export_host.h"
-#include "export/text_writers.h"
+#include "model/field_name_options.h"
 
 namespace tessaly::gui {
 
@@ -267,8 +267,8 @@ void MainWindow::AddRecentFile(const QString& path) {
 
 std::optional<std::string> MainWindow::AskPassword() {
   bool ok = false;
-  const QString password = QInputDialog::getText(this, tr("Enter password"), tr("Password for table:"),
-                                                 QLineEdit::Password, QString(), &ok);
+  const QString password =
+      QInputDialog::getText(this, tr("Enter password"), tr("Password for table:"), QLineEdit::Password, QString(), &ok);
   if (!ok) return std::nullopt;
   return QStringToAnsi(password);
 }
@@ -292,7 +292,9 @@ LoadOptions MainWindow::MakeLoadOptions() {
   options.passwords.commandLine = commandLinePassword_;
   if (settings_ != nullptr) {
     options.passwords.stored = settings_->passwords;
-    options.fieldName = [settings = settings_](const std::string& name) { return ApplyFieldNameOptions(name, *settings); };
+    options.fieldName = [settings = settings_](const std::string& name) {
+      return ApplyFieldNameOptions(name, *settings);
+    };
   }
   options.passwords.ask = [this](const std::string&) { return AskPassword(); };
   options.progress = [this](std::int64_t record, std::int64_t total) { return ShowProgress(record, total); };
@@ -337,11 +339,11 @@ std::optional<QString> MainWindow::LoadTable(const QString& path) {
 void MainWindow::ShowLoadedTable() {
   for (GridTableModel* model : {generalModel_, structureModel_, dataModel_}) model->Reset();
   for (GridPage* page : {generalPage_, structurePage_, dataPage_}) page->ApplyColumnWidths();
-  if (dataModel_->rowCount() > 0 && dataModel_->columnCount() > 0)
-    dataPage_->setCurrentIndex(dataModel_->index(0, 0));
+  if (dataModel_->rowCount() > 0 && dataModel_->columnCount() > 0) dataPage_->setCurrentIndex(dataModel_->index(0, 0));
   recordsLabel_->setText(RecordsLoadedText(document_.IsOpen() ? document_.Page().rows.Count() : 0));
   // Once a table was loaded the copy commands stay enabled, also after a failed load.
-  if (document_.IsOpen()) for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(true);
+  if (document_.IsOpen())
+    for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(true);
 }
 
 }  // namespace tessaly::gui

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "gui/main_window.h"
 #include "config/startup_settings.h"
+#include "gui/main_window.h"
 
 namespace tessaly {
 

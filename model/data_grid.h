@@ -20,8 +20,8 @@ inline constexpr const char* kError = "#error#";
 
 // How the data grid's texts are produced: the display code page and the CR LF option.
 struct CellTextOptions {
-  bool oemCodePage = false;    // table text is OEM and shown converted to ANSI
-  bool convertCrLf = false;    // replace every CR LF pair of a text
+  bool oemCodePage = false;              // table text is OEM and shown converted to ANSI
+  bool convertCrLf = false;              // replace every CR LF pair of a text
   std::string crLfReplacement = "\r\n";  // empty or a single NUL removes the pairs
 };
 

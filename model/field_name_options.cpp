@@ -30,19 +30,14 @@ bool KeptInNames(char c) {
 
 void ApplyCase(std::string& name, std::int32_t fieldNameCase) {
   switch (fieldNameCase) {
-    case 1:
-      std::transform(name.begin(), name.end(), name.begin(), ToUpper);
-      break;
-    case 2:
-      std::transform(name.begin(), name.end(), name.begin(), ToLower);
-      break;
+    case 1: std::transform(name.begin(), name.end(), name.begin(), ToUpper); break;
+    case 2: std::transform(name.begin(), name.end(), name.begin(), ToLower); break;
     case 3:
       for (std::size_t i = 0; i < name.size(); ++i) {
         name[i] = i == 0 || name[i - 1] == ' ' ? ToUpper(name[i]) : ToLower(name[i]);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -51,7 +46,8 @@ void ReplaceOtherCharacters(std::string& name, char replacement) {
     std::erase_if(name, [](char c) { return !KeptInNames(c); });
     return;
   }
-  std::replace_if(name.begin(), name.end(), [](char c) { return !KeptInNames(c); }, replacement);
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !KeptInNames(c); }, replacement);
 }
 
 }  // namespace

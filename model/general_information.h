@@ -12,11 +12,26 @@ namespace tessaly {
 namespace general_labels {
 inline constexpr const char* kTitles[2] = {"Name", "Value"};
 // Rows 1 to 20, in order.
-inline constexpr const char* kRows[20] = {
-    "Version Number", "Record Size", "File Signature", "Next free record", "Next ending record",
-    "Last record ID", "Last used AutoInc value", "Record Count", "Field Count", "BLOB field count",
-    "BLOB block size", "Last BLOB signature", "Index page size", "Last updated", "Description",
-    "Protection", "Digest", "Locale ID", "User version", "Load time"};
+inline constexpr const char* kRows[20] = {"Version Number",
+                                          "Record Size",
+                                          "File Signature",
+                                          "Next free record",
+                                          "Next ending record",
+                                          "Last record ID",
+                                          "Last used AutoInc value",
+                                          "Record Count",
+                                          "Field Count",
+                                          "BLOB field count",
+                                          "BLOB block size",
+                                          "Last BLOB signature",
+                                          "Index page size",
+                                          "Last updated",
+                                          "Description",
+                                          "Protection",
+                                          "Digest",
+                                          "Locale ID",
+                                          "User version",
+                                          "Load time"};
 inline constexpr std::int32_t kLoadTimeRow = 20;
 }  // namespace general_labels
 

@@ -5,7 +5,8 @@ namespace tessaly {
 bool GridModel::RightAligned(std::int32_t column, std::int32_t) const { return column == 0; }
 
 std::int32_t GridModel::ColWidth(std::int32_t column) const {
-  if (column < 0 || static_cast<std::size_t>(column) >= widths_.size() || widths_[static_cast<std::size_t>(column)] <= 0)
+  if (column < 0 || static_cast<std::size_t>(column) >= widths_.size() ||
+      widths_[static_cast<std::size_t>(column)] <= 0)
     return kDefaultColumnWidth;
   return widths_[static_cast<std::size_t>(column)];
 }

@@ -185,7 +185,10 @@ std::string Locale::Format(const std::string& pattern, const CalendarDate& date,
       case 'R': out += Format("%H:%M", date, time); break;
       case 'F': out += Format("%Y-%m-%d", date, time); break;
       case '%': out += '%'; break;
-      default: out += '%'; out += code; break;
+      default:
+        out += '%';
+        out += code;
+        break;
     }
   }
   return out;

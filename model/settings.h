@@ -72,8 +72,8 @@ struct Settings {
   std::int32_t gridColorStyle = 0;
 
   // [Export]
-  char csvDelimiter = ',';   // 0: none
-  char csvSeparator = '"';   // text qualifier; 0: none
+  char csvDelimiter = ',';  // 0: none
+  char csvSeparator = '"';  // text qualifier; 0: none
   bool toConvertCRLF = false;
   std::string convertCRLFTo = "\r\n";
   SqlDialect sqlFormat = SqlDialect::Sql92;
@@ -88,8 +88,8 @@ struct Settings {
   // [Fields]
   std::int32_t fieldNameCase = 0;  // 0 unchanged, 1 upper, 2 lower, 3 proper case
   bool toConvertSysChars = false;
-  char convertSysCharsTo = '_';    // 0 deletes the characters
-  std::int32_t trimValues = 0;     // 0 none, 1 leading, 2 trailing, 3 both
+  char convertSysCharsTo = '_';  // 0 deletes the characters
+  std::int32_t trimValues = 0;   // 0 none, 1 leading, 2 trailing, 3 both
 
   // [Passwords]
   bool savePasswords = false;

@@ -60,7 +60,8 @@ void TableDocument::ConnectPasswords(const PasswordSources& sources) {
 void TableDocument::RenameFields(const std::function<std::string(const std::string&)>& rename) {
   if (!rename) return;
   const auto count = static_cast<std::int32_t>(reader_->FieldDefs().size());
-  for (std::int32_t i = 0; i < count; ++i) reader_->SetFieldName(i, rename(reader_->FieldDefs()[static_cast<std::size_t>(i)].name));
+  for (std::int32_t i = 0; i < count; ++i)
+    reader_->SetFieldName(i, rename(reader_->FieldDefs()[static_cast<std::size_t>(i)].name));
 }
 
 void TableDocument::ConvertStructureNamesFromOem() {
@@ -100,7 +101,8 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   }
   data_.ResetColumnOrder();
   data_.SetWidthsForTable(options.characterWidth);
-  loadMilliseconds_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  loadMilliseconds_ =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   SetLoadTime(general_, loadMilliseconds_);
   return error;
 }

@@ -20,8 +20,8 @@ namespace tessaly {
 
 // Where the passwords of encrypted tables come from, in the order they are tried.
 struct PasswordSources {
-  std::string commandLine;                  // tried on the first request only
-  std::vector<std::string> stored;          // then each of these once
+  std::string commandLine;          // tried on the first request only
+  std::vector<std::string> stored;  // then each of these once
   // Then the user; returns nothing when the user cancels. Absent in batch mode.
   std::function<std::optional<std::string>(const std::string& tableName)> ask;
 };
@@ -60,8 +60,8 @@ class TableDocument {
   // A click on the title of data-grid column `column`: the same field again goes
   // ascending -> descending -> file order -> ascending; another field starts ascending.
   void TitleClicked(std::int32_t column);
-  std::int32_t SortField() const { return sortField_; }        // -1: none
-  int SortDirection() const { return sortDirection_; }         // 0 none, 1 ascending, 2 descending
+  std::int32_t SortField() const { return sortField_; }  // -1: none
+  int SortDirection() const { return sortDirection_; }   // 0 none, 1 ascending, 2 descending
   std::int64_t LoadMilliseconds() const { return loadMilliseconds_; }
 
  private:

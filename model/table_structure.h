@@ -13,8 +13,8 @@ namespace tessaly {
 class TableReader;
 
 namespace structure_labels {
-inline constexpr const char* kTitles[10] = {"",        "FieldName", "Type",    "Length",  "Required",
-                                             "Compression", "Default", "Minimum", "Maximum", "Description"};
+inline constexpr const char* kTitles[10] = {"",        "FieldName", "Type",    "Length",     "Required", "Compression",
+                                            "Default", "Minimum",   "Maximum", "Description"};
 inline constexpr const char* kTrue = "True";
 }  // namespace structure_labels
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "reader/reader_errors.h"
 #include "reader/little_endian.h"
+#include "reader/reader_errors.h"
 
 namespace tessaly {
 
@@ -18,9 +18,8 @@ BlobFile::BlobFile(std::unique_ptr<Stream> stream, int versionCode, std::int32_t
                    const cipher::TableCipher* cipher)
     : stream_(std::move(stream)), versionCode_(versionCode), blockSize_(blockSize), cipher_(cipher) {
   if (blockSize_ < static_cast<std::int32_t>(kBlobBlockHeadSize) || blockSize_ > kMaxBlobBlockSize)
-    throw TableFileError("The table header gives the BLOB block size " + std::to_string(blockSize_) +
-                            ", with which " + stream_->Name() +
-                            " cannot be read (a block must be 18 to 32768 bytes).");
+    throw TableFileError("The table header gives the BLOB block size " + std::to_string(blockSize_) + ", with which " +
+                         stream_->Name() + " cannot be read (a block must be 18 to 32768 bytes).");
   stream_->Seek(0);
   stream_->Read(header_.data(), header_.size());  // a short header reads as zeros
   if (cipher_) cipher_->Decipher(header_.data(), header_.size(), cipher::CipherKind::Data);
@@ -75,7 +74,8 @@ std::string BlobFile::Read(std::int32_t reference) {
 std::string FindBlobFileFor(const std::string& dataFilePath) {
   fs::path path(dataFilePath);
   const std::string ext = path.extension().string();
-  const bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool upper =
+      !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   fs::path candidate = path;
   candidate.replace_extension(upper ? ".BLB" : ".blb");
   std::error_code ec;

@@ -25,8 +25,7 @@ inline constexpr std::int32_t kMaxBlobBlockSize = 32768;
 class BlobFile {
  public:
   // `cipher` may be null (plain table); it must outlive the blob file.
-  BlobFile(std::unique_ptr<Stream> stream, int versionCode, std::int32_t blockSize,
-           const cipher::TableCipher* cipher);
+  BlobFile(std::unique_ptr<Stream> stream, int versionCode, std::int32_t blockSize, const cipher::TableCipher* cipher);
 
   // The blob's bytes; empty for reference 0, a reference past the end of the file or a
   // chain that yields nothing. A chain that ends or leaves the file early gives the

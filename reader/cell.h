@@ -32,18 +32,14 @@ class RowStates {
   constexpr RowStates(std::initializer_list<RowState> states) {
     for (auto s : states) Include(s);
   }
-  static constexpr RowStates All() {
-    return {RowState::Normal, RowState::Deleted, RowState::Error};
-  }
+  static constexpr RowStates All() { return {RowState::Normal, RowState::Deleted, RowState::Error}; }
   constexpr bool Contains(RowState s) const { return (bits_ & Bit(s)) != 0; }
   constexpr void Include(RowState s) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(s)); }
   constexpr void Exclude(RowState s) { bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(s)); }
   constexpr bool operator==(const RowStates&) const = default;
 
  private:
-  static constexpr std::uint8_t Bit(RowState s) {
-    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(s));
-  }
+  static constexpr std::uint8_t Bit(RowState s) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(s)); }
   std::uint8_t bits_ = 0;
 };
 

@@ -133,28 +133,24 @@ bool TimeStampToDateTime(double milliseconds, double& dateTime) {
   return true;
 }
 
-DecodedCell DecodeFieldValue(std::uint8_t typeCode, const std::uint8_t* bytes, std::size_t dataSize,
-                             Variant& value) {
+DecodedCell DecodeFieldValue(std::uint8_t typeCode, const std::uint8_t* bytes, std::size_t dataSize, Variant& value) {
   switch (typeCode) {
     case field_type::String: {
       const void* zero = std::memchr(bytes, 0, dataSize);
-      const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : dataSize;
+      const std::size_t length =
+          zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : dataSize;
       value.MutableString().assign(reinterpret_cast<const char*>(bytes), length);
       return Left(CellKind::String);
     }
     case field_type::Date: return DecodeDate(bytes, dataSize, value);
-    case field_type::Boolean:
-      value.SetBoolean(dataSize > 0 && bytes[0] != 0);
-      return Left(CellKind::Boolean);
+    case field_type::Boolean: value.SetBoolean(dataSize > 0 && bytes[0] != 0); return Left(CellKind::Boolean);
     case field_type::ShortInteger:
       value.SetInteger(static_cast<std::int16_t>(IntegerOfBytes(bytes, dataSize, 4) & 0xFFFF));
       return Right(CellKind::Integer);
     case field_type::Integer:
       value.SetInteger(static_cast<std::int32_t>(IntegerOfBytes(bytes, dataSize, 4)));
       return Right(CellKind::Integer);
-    case field_type::Float:
-      value.SetDouble(DoubleOfBytes(bytes, dataSize));
-      return Right(CellKind::Decimal);
+    case field_type::Float: value.SetDouble(DoubleOfBytes(bytes, dataSize)); return Right(CellKind::Decimal);
     case field_type::BCD: return DecodeBCD(bytes, dataSize, value);
     case field_type::Time:
       value.SetDateTime(static_cast<std::int32_t>(IntegerOfBytes(bytes, dataSize, 4)) / kMillisecondsPerDay);

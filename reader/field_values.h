@@ -16,8 +16,7 @@ struct DecodedCell {
 
 // Decodes the `dataSize` value bytes of a field of `typeCode` into `value`. BLOB fields
 // are not handled here (their bytes are a reference into the blob file).
-DecodedCell DecodeFieldValue(std::uint8_t typeCode, const std::uint8_t* bytes, std::size_t dataSize,
-                             Variant& value);
+DecodedCell DecodeFieldValue(std::uint8_t typeCode, const std::uint8_t* bytes, std::size_t dataSize, Variant& value);
 
 // The 34-byte packed decimal as a count of ten-thousandths. Returns false when the value
 // does not fit a 64-bit currency.

@@ -25,8 +25,7 @@ class SignatureError : public Error {
 
 namespace messages {
 inline constexpr const char* kBadSignature = "File signature is not correct. Possible bad file.";
-inline constexpr const char* kNoValidPassword =
-    "This file is encrypted but valid password is not specified.";
+inline constexpr const char* kNoValidPassword = "This file is encrypted but valid password is not specified.";
 }  // namespace messages
 
 }  // namespace tessaly

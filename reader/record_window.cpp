@@ -1,6 +1,5 @@
 #include "reader/record_window.h"
 
-
 namespace tessaly {
 
 RecordWindow::RecordWindow() { rows.tracking = true; }
@@ -76,11 +75,17 @@ std::int32_t ColumnKind(std::int32_t typeCode, std::int32_t subtypePosition) {
     case 2: kind = 2; break;
     case 3: kind = 9; break;
     case 4: kind = 7; break;
-    case 5: case 12: kind = 3; break;
-    case 6: case 13: case 18: case 19: kind = 4; break;
-    case 7: case 14: kind = 6; break;
+    case 5:
+    case 12: kind = 3; break;
+    case 6:
+    case 13:
+    case 18:
+    case 19: kind = 4; break;
+    case 7:
+    case 14: kind = 6; break;
     case 8: kind = 16; break;
-    case 9: case 15: kind = 17; break;
+    case 9:
+    case 15: kind = 17; break;
     case 10: kind = 13; break;
     case 11: kind = 14; break;
     default: break;
@@ -88,9 +93,12 @@ std::int32_t ColumnKind(std::int32_t typeCode, std::int32_t subtypePosition) {
   switch (subtypePosition) {
     case 2: return 5;
     case 3: return 8;
-    case 4: case 9: return 9;
+    case 4:
+    case 9: return 9;
     case 5: return 10;
-    case 6: case 8: case 11: return 11;
+    case 6:
+    case 8:
+    case 11: return 11;
     case 7: return 12;
     case 10: return 15;
     default: return kind;

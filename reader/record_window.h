@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/table_reader.h"
 #include "reader/row_store.h"
+#include "reader/table_reader.h"
 
 namespace tessaly {
 

@@ -11,9 +11,9 @@
 
 #include "base/file_replacement.h"
 #include "base/message_format.h"
-#include "reader/table_format.h"
 #include "reader/reader_errors.h"
 #include "reader/stream.h"
+#include "reader/table_format.h"
 #include "reader/table_header_reader.h"
 
 namespace tessaly {
@@ -86,7 +86,8 @@ void CopyWithStatesCleared(FileStream& file, const TableLayout& layout, Temporar
   std::vector<std::uint8_t> chunk(64 * 1024);
   file.Seek(0);
   for (std::uint64_t left = layout.recordsStart; left > 0;) {
-    const std::size_t n = file.Read(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
+    const std::size_t n =
+        file.Read(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
     copy.Write(chunk.data(), n);
     left -= n;
   }

@@ -12,8 +12,7 @@ namespace {
 constexpr std::uint16_t kPresent = 0x8000;
 
 std::uint16_t MakeTag(VariantKind kind, CellKind cellType, CellAlignment alignment) {
-  return static_cast<std::uint16_t>(kPresent | static_cast<unsigned>(kind) |
-                                    (static_cast<unsigned>(cellType) << 4) |
+  return static_cast<std::uint16_t>(kPresent | static_cast<unsigned>(kind) | (static_cast<unsigned>(cellType) << 4) |
                                     (static_cast<unsigned>(alignment) << 8));
 }
 VariantKind TagKind(std::uint16_t tag) { return static_cast<VariantKind>(tag & 0x0F); }
@@ -153,9 +152,7 @@ std::string_view RowStore::SlotBytes(const Slot& slot) const {
   return text_->Get(slot.payload);
 }
 
-bool RowStore::HasCell(std::int32_t column, std::int32_t row) const {
-  return LoadSlot(column, row).tag != 0;
-}
+bool RowStore::HasCell(std::int32_t column, std::int32_t row) const { return LoadSlot(column, row).tag != 0; }
 
 std::optional<Cell> RowStore::GetCell(std::int32_t column, std::int32_t row) const {
   const Slot slot = LoadSlot(column, row);
@@ -171,16 +168,14 @@ std::optional<Cell> RowStore::GetCell(std::int32_t column, std::int32_t row) con
   return cell;
 }
 
-Variant RowStore::GetCellValue(std::int32_t column, std::int32_t row) const {
-  return SlotValue(LoadSlot(column, row));
-}
+Variant RowStore::GetCellValue(std::int32_t column, std::int32_t row) const { return SlotValue(LoadSlot(column, row)); }
 
 std::string_view RowStore::GetCellBytes(std::int32_t column, std::int32_t row) const {
   return SlotBytes(LoadSlot(column, row));
 }
 
-void RowStore::SetCell(std::int32_t column, std::int32_t row, CellKind cellType,
-                                std::int32_t formatIndex, CellAlignment alignment, const Variant& value) {
+void RowStore::SetCell(std::int32_t column, std::int32_t row, CellKind cellType, std::int32_t formatIndex,
+                       CellAlignment alignment, const Variant& value) {
   if (column < 0 || row < 0 || value.IsNullOrEmpty()) return;
   EnsureRow(row);
   if (static_cast<std::size_t>(column) >= columns_.size()) columns_.resize(static_cast<std::size_t>(column) + 1);
@@ -219,7 +214,8 @@ int RowStore::CompareSlots(const Slot& a, const Slot& b) const {
 }
 
 void RowStore::SortByColumn(std::int32_t column, bool descending) {
-  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size() || !columns_[static_cast<std::size_t>(column)]) {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size() ||
+      !columns_[static_cast<std::size_t>(column)]) {
     // No row has a cell there: all rows compare equal.
     return;
   }
@@ -231,8 +227,7 @@ void RowStore::SortByColumn(std::int32_t column, bool descending) {
 }
 
 void RowStore::SortByIndex() {
-  std::sort(rows_.begin(), rows_.end(),
-            [](const StoredRow& x, const StoredRow& y) { return x.index < y.index; });
+  std::sort(rows_.begin(), rows_.end(), [](const StoredRow& x, const StoredRow& y) { return x.index < y.index; });
 }
 
 std::size_t RowStore::MemoryUsage() const {

@@ -105,9 +105,7 @@ FieldDefinition ParseFieldDef(const std::uint8_t* b) {
   return d;
 }
 
-std::size_t FieldDefSizeOnDisk(int versionCode) {
-  return versionCode <= 2 ? kOldShortFieldDefSize : kFieldDefSize;
-}
+std::size_t FieldDefSizeOnDisk(int versionCode) { return versionCode <= 2 ? kOldShortFieldDefSize : kFieldDefSize; }
 
 std::uint16_t OldDataSize(std::uint8_t fieldType, std::uint16_t size) {
   switch (fieldType) {
@@ -211,10 +209,12 @@ int SubtypePosition(int subtype) {
 
 bool IsNumericFieldType(int typeCode) {
   return (typeCode >= field_type::ShortInteger && typeCode <= field_type::BCD) ||
-         (typeCode >= field_type::UnsignedShortInteger && typeCode <= field_type::Double) || typeCode == field_type::LargeInteger ||
-         typeCode == field_type::UnsignedLargeInteger;
+         (typeCode >= field_type::UnsignedShortInteger && typeCode <= field_type::Double) ||
+         typeCode == field_type::LargeInteger || typeCode == field_type::UnsignedLargeInteger;
 }
 
-bool IsDateFieldType(int typeCode) { return typeCode == field_type::Date || typeCode == field_type::Time || typeCode == field_type::TimeStamp; }
+bool IsDateFieldType(int typeCode) {
+  return typeCode == field_type::Date || typeCode == field_type::Time || typeCode == field_type::TimeStamp;
+}
 
 }  // namespace tessaly

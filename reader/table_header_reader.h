@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "reader/table_format.h"
 #include "reader/stream.h"
+#include "reader/table_format.h"
 
 namespace tessaly {
 
 struct HeaderOnDisk {
-  TableHeader header;                       // converted; LastUpdated as stored
+  TableHeader header;                           // converted; LastUpdated as stored
   std::array<std::uint8_t, kHeaderSize> raw{};  // the bytes read (127 or 512 of them)
-  std::size_t size = 0;                       // bytes the header takes in the file
+  std::size_t size = 0;                         // bytes the header takes in the file
 };
 
 // Reads the version code, then the 512-byte header (code 6 and above) or the 127-byte one,

@@ -21,8 +21,8 @@
 namespace tessaly {
 
 // One decoded cell of record row `row` (rows count the records kept, from 0).
-using CellHandler =
-    std::function<void(std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment, CellKind kind)>;
+using CellHandler = std::function<void(std::int32_t row, std::int32_t column, const Variant& value,
+                                       CellAlignment alignment, CellKind kind)>;
 // A kept record's state, after all its cells.
 using RowStateHandler = std::function<void(std::int32_t row, RowState state)>;
 // Before each record: its number and the record count of the header.

@@ -2,13 +2,41 @@
 
 namespace tessaly {
 
-Variant Variant::Integer(std::int64_t v) { Variant r; r.SetInteger(v); return r; }
-Variant Variant::Unsigned(std::uint64_t v) { Variant r; r.SetUnsigned(v); return r; }
-Variant Variant::Double(double v) { Variant r; r.SetDouble(v); return r; }
-Variant Variant::Currency(std::int64_t v) { Variant r; r.SetCurrency(v); return r; }
-Variant Variant::DateTime(double v) { Variant r; r.SetDateTime(v); return r; }
-Variant Variant::Boolean(bool v) { Variant r; r.SetBoolean(v); return r; }
-Variant Variant::String(std::string_view bytes) { Variant r; r.SetString(bytes); return r; }
+Variant Variant::Integer(std::int64_t v) {
+  Variant r;
+  r.SetInteger(v);
+  return r;
+}
+Variant Variant::Unsigned(std::uint64_t v) {
+  Variant r;
+  r.SetUnsigned(v);
+  return r;
+}
+Variant Variant::Double(double v) {
+  Variant r;
+  r.SetDouble(v);
+  return r;
+}
+Variant Variant::Currency(std::int64_t v) {
+  Variant r;
+  r.SetCurrency(v);
+  return r;
+}
+Variant Variant::DateTime(double v) {
+  Variant r;
+  r.SetDateTime(v);
+  return r;
+}
+Variant Variant::Boolean(bool v) {
+  Variant r;
+  r.SetBoolean(v);
+  return r;
+}
+Variant Variant::String(std::string_view bytes) {
+  Variant r;
+  r.SetString(bytes);
+  return r;
+}
 
 Variant Variant::FromPayload(VariantKind kind, std::uint64_t bits) {
   Variant r(kind);
@@ -23,10 +51,8 @@ bool Variant::IsNumeric() const {
     case VariantKind::Double:
     case VariantKind::Currency:
     case VariantKind::DateTime:
-    case VariantKind::Boolean:
-      return true;
-    default:
-      return false;
+    case VariantKind::Boolean: return true;
+    default: return false;
   }
 }
 

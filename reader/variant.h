@@ -16,7 +16,7 @@ enum class VariantKind : std::uint8_t {
   Currency,  // signed 64-bit count of ten-thousandths
   DateTime,  // days since 1899-12-30, time of day as fraction
   Boolean,
-  String,    // 8-bit bytes, no code-page conversion
+  String,  // 8-bit bytes, no code-page conversion
 };
 
 // Owning value. The string member is kept even when the kind is not String, so a
@@ -51,14 +51,39 @@ class Variant {
 
   void SetEmpty() { kind_ = VariantKind::Empty; }
   void SetNull() { kind_ = VariantKind::Null; }
-  void SetInteger(std::int64_t v) { kind_ = VariantKind::Integer; bits_.i = v; }
-  void SetUnsigned(std::uint64_t v) { kind_ = VariantKind::Unsigned; bits_.u = v; }
-  void SetDouble(double v) { kind_ = VariantKind::Double; bits_.d = v; }
-  void SetCurrency(std::int64_t v) { kind_ = VariantKind::Currency; bits_.i = v; }
-  void SetDateTime(double v) { kind_ = VariantKind::DateTime; bits_.d = v; }
-  void SetBoolean(bool v) { kind_ = VariantKind::Boolean; bits_.u = 0; bits_.b = v; }
-  void SetString(std::string_view bytes) { kind_ = VariantKind::String; text_.assign(bytes); }
-  std::string& MutableString() { kind_ = VariantKind::String; return text_; }
+  void SetInteger(std::int64_t v) {
+    kind_ = VariantKind::Integer;
+    bits_.i = v;
+  }
+  void SetUnsigned(std::uint64_t v) {
+    kind_ = VariantKind::Unsigned;
+    bits_.u = v;
+  }
+  void SetDouble(double v) {
+    kind_ = VariantKind::Double;
+    bits_.d = v;
+  }
+  void SetCurrency(std::int64_t v) {
+    kind_ = VariantKind::Currency;
+    bits_.i = v;
+  }
+  void SetDateTime(double v) {
+    kind_ = VariantKind::DateTime;
+    bits_.d = v;
+  }
+  void SetBoolean(bool v) {
+    kind_ = VariantKind::Boolean;
+    bits_.u = 0;
+    bits_.b = v;
+  }
+  void SetString(std::string_view bytes) {
+    kind_ = VariantKind::String;
+    text_.assign(bytes);
+  }
+  std::string& MutableString() {
+    kind_ = VariantKind::String;
+    return text_;
+  }
 
   // Raw 64 payload bits of a non-string kind (used by the compact row store).
   std::uint64_t PayloadBits() const { return bits_.u; }

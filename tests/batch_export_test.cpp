@@ -69,7 +69,8 @@ TEST(BatchExport, EverySharedFixtureConvertsToEveryFormatBuilt) {
   for (const std::string& table : OpeningFixtures(*dir)) {
     for (const char* format : kFormats) {
       const fs::path output = out / (table + "." + format);
-      const BatchRun run = RunBatch({(*dir / (table + ".dat")).string(), "/E", format, output.string(), "/PASS=Secret1"});
+      const BatchRun run =
+          RunBatch({(*dir / (table + ".dat")).string(), "/E", format, output.string(), "/PASS=Secret1"});
       ASSERT_EQ(run.code, 0) << table << " to " << format << ": " << run.err;
       const std::string bytes = ReadFile(output);
       EXPECT_FALSE(bytes.empty()) << table << " to " << format;
@@ -111,8 +112,12 @@ TEST(BatchExport, FieldListFilterAndSortShapeTheOutput) {
     const char* csv;
   };
   const Case cases[] = {
-      {"AllInFileOrder", {}, "\"Nr\",\"City\",\"Age\"\r\n3,\"Oslo\",70\r\n1,\"Paris\",20\r\n4,\"Paris\",45\r\n2,\"Graz\",33\r\n"},
-      {"FieldsInTableOrder", {"--fields=age; CITY"}, "\"City\",\"Age\"\r\n\"Oslo\",70\r\n\"Paris\",20\r\n\"Paris\",45\r\n\"Graz\",33\r\n"},
+      {"AllInFileOrder",
+       {},
+       "\"Nr\",\"City\",\"Age\"\r\n3,\"Oslo\",70\r\n1,\"Paris\",20\r\n4,\"Paris\",45\r\n2,\"Graz\",33\r\n"},
+      {"FieldsInTableOrder",
+       {"--fields=age; CITY"},
+       "\"City\",\"Age\"\r\n\"Oslo\",70\r\n\"Paris\",20\r\n\"Paris\",45\r\n\"Graz\",33\r\n"},
       {"SortedByName", {"--sort=nr", "--fields=Nr"}, "\"Nr\"\r\n1\r\n2\r\n3\r\n4\r\n"},
       {"SortedByNumber", {"--sort=3", "--fields=Age"}, "\"Age\"\r\n20\r\n33\r\n45\r\n70\r\n"},
       {"Filtered", {"--filter=(City = \"Paris\") AND (Age > 30)"}, "\"Nr\",\"City\",\"Age\"\r\n4,\"Paris\",45\r\n"},
@@ -139,12 +144,15 @@ TEST(BatchExport, Utf8CommandLineTextsMatchAndTheEncodingAndDialectCanBeChosen) 
   spec.fields = {fx::MakeField("Title", fx::type::kString, 0, 12), fx::MakeField("H\xf6he \xb5m", fx::type::kInteger)};
   {
     fx::TableWriter writer(table, spec);
-    writer.AppendRecord({fx::TextValue("Gr\xf6\xdf" "e"), std::int64_t{1}});
+    writer.AppendRecord({fx::TextValue("Gr\xf6\xdf"
+                                       "e"),
+                         std::int64_t{1}});
     writer.AppendRecord({fx::TextValue("Weite"), std::int64_t{2}});
     writer.Finish();
   }
   const std::vector<std::string> shape = {"/T", "/NORECNO", "--fields=H\xc3\xb6he \xc2\xb5m;Title",
-                                          "--filter=Title = \"Gr\xc3\xb6\xc3\x9f" "e\""};
+                                          "--filter=Title = \"Gr\xc3\xb6\xc3\x9f"
+                                          "e\""};
   struct Case {
     const char* label;
     std::vector<std::string> options;
@@ -152,13 +160,27 @@ TEST(BatchExport, Utf8CommandLineTextsMatchAndTheEncodingAndDialectCanBeChosen) 
     std::string expected;
   };
   const Case cases[] = {
-      {"Utf8ByDefault", {}, "csv", "\"Title\",\"H\xc3\xb6he \xc2\xb5m\"\r\n\"Gr\xc3\xb6\xc3\x9f" "e\",1\r\n"},
-      {"Ansi", {"--encoding=ansi"}, "csv", "\"Title\",\"H\xf6he \xb5m\"\r\n\"Gr\xf6\xdf" "e\",1\r\n"},
-      {"Utf8WithMark", {"--encoding=UTF-8-BOM"}, "csv",
-       "\xef\xbb\xbf\"Title\",\"H\xc3\xb6he \xc2\xb5m\"\r\n\"Gr\xc3\xb6\xc3\x9f" "e\",1\r\n"},
-      {"MySqlScript", {"--sql-dialect=mysql", "/NOCREATE"}, "sql",
+      {"Utf8ByDefault",
+       {},
+       "csv",
+       "\"Title\",\"H\xc3\xb6he \xc2\xb5m\"\r\n\"Gr\xc3\xb6\xc3\x9f"
+       "e\",1\r\n"},
+      {"Ansi",
+       {"--encoding=ansi"},
+       "csv",
+       "\"Title\",\"H\xf6he \xb5m\"\r\n\"Gr\xf6\xdf"
+       "e\",1\r\n"},
+      {"Utf8WithMark",
+       {"--encoding=UTF-8-BOM"},
+       "csv",
+       "\xef\xbb\xbf\"Title\",\"H\xc3\xb6he \xc2\xb5m\"\r\n\"Gr\xc3\xb6\xc3\x9f"
+       "e\",1\r\n"},
+      {"MySqlScript",
+       {"--sql-dialect=mysql", "/NOCREATE"},
+       "sql",
        "SET NAMES utf8mb4;\r\n\r\nINSERT INTO sizes\r\n  (Title, `H\xc3\xb6he \xc2\xb5m`)\r\nVALUES\r\n"
-       "  (\"Gr\xc3\xb6\xc3\x9f" "e\", 1);\r\n"},
+       "  (\"Gr\xc3\xb6\xc3\x9f"
+       "e\", 1);\r\n"},
   };
   for (const Case& c : cases) {
     const fs::path output = out / (std::string(c.label) + "." + c.format);
@@ -177,7 +199,7 @@ TEST(BatchExport, AFieldListThatNamesNoFieldWritesNothing) {
   ScratchDir out;
   const fs::path output = out / "numbers.csv";
   const BatchRun run = RunBatch({(*dir / "numbers.dat").string(), "--export=csv", "--output", output.string(), "/T",
-                            "/NORECNO", "--fields=NOPE;" + std::string("")});
+                                 "/NORECNO", "--fields=NOPE;" + std::string("")});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("none of the fields \"NOPE;\" is in the table"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(output));
@@ -199,8 +221,8 @@ TEST_P(BatchFailure, ExitsWithOneAndLeavesNoOutput) {
   ScratchDir out;
   std::vector<std::string> args = GetParam().args;
   for (std::string& arg : args) {
-    for (const auto& [key, value] : {std::pair{std::string("{dir}"), dir->string()},
-                                     std::pair{std::string("{out}"), out.Path().string()}}) {
+    for (const auto& [key, value] :
+         {std::pair{std::string("{dir}"), dir->string()}, std::pair{std::string("{out}"), out.Path().string()}}) {
       if (const auto at = arg.find(key); at != std::string::npos) arg.replace(at, key.size(), value);
     }
   }
@@ -213,31 +235,43 @@ TEST_P(BatchFailure, ExitsWithOneAndLeavesNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Batch, BatchFailure,
     ::testing::Values(
-        FailureCase{"UnknownFormat", {"{dir}/alltypes.dat", "/E", "docx", "{out}/a.docx"}, "unknown export format \"DOCX\""},
+        FailureCase{
+            "UnknownFormat", {"{dir}/alltypes.dat", "/E", "docx", "{out}/a.docx"}, "unknown export format \"DOCX\""},
         FailureCase{"MissingTable", {"{dir}/nothere.dat", "/E", "csv", "{out}/a.csv"}, "Nothing was written"},
-        FailureCase{"EncryptedWithoutPassword", {"{dir}/crypt6.dat", "/E", "csv", "{out}/a.csv"},
+        FailureCase{"EncryptedWithoutPassword",
+                    {"{dir}/crypt6.dat", "/E", "csv", "{out}/a.csv"},
                     "valid password is not specified"},
-        FailureCase{"WrongPassword", {"{dir}/crypt6.dat", "/E", "json", "{out}/a.json", "/PASS=secret1"},
+        FailureCase{"WrongPassword",
+                    {"{dir}/crypt6.dat", "/E", "json", "{out}/a.json", "/PASS=secret1"},
                     "valid password is not specified"},
-        FailureCase{"BrokenSignature", {"{dir}/badsig6.dat", "/E", "csv", "{out}/a.csv", "/PASS=Secret1"},
+        FailureCase{"BrokenSignature",
+                    {"{dir}/badsig6.dat", "/E", "csv", "{out}/a.csv", "/PASS=Secret1"},
                     "File signature is not correct"},
-        FailureCase{"MissingTargetFolder", {"{dir}/alltypes.dat", "/E", "csv", "{out}/no/such/folder/a.csv"},
+        FailureCase{"MissingTargetFolder",
+                    {"{dir}/alltypes.dat", "/E", "csv", "{out}/no/such/folder/a.csv"},
                     "Cannot create file"},
-        FailureCase{"FilterDoesNotCompile", {"{dir}/alltypes.dat", "/E", "sql", "{out}/a.sql", "--filter=(a = 1"},
+        FailureCase{"FilterDoesNotCompile",
+                    {"{dir}/alltypes.dat", "/E", "sql", "{out}/a.sql", "--filter=(a = 1"},
                     "Compile error: syntax fault."},
         FailureCase{"FilterFailsWhileWriting",
                     {"{dir}/alltypes.dat", "/E", "htm", "{out}/a.htm", "--filter=SUBSTR(\"x\")"},
                     "tessaly: "},
-        FailureCase{"UnknownEncoding", {"{dir}/alltypes.dat", "--export=csv", "--encoding=latin9"},
+        FailureCase{"UnknownEncoding",
+                    {"{dir}/alltypes.dat", "--export=csv", "--encoding=latin9"},
                     "--encoding takes utf-8, utf-8-bom, ansi, oem, ebcdic or utf-16, not \"latin9\"."},
-        FailureCase{"UnknownDialect", {"{dir}/alltypes.dat", "--export=sql", "--sql-dialect=sqlite"},
+        FailureCase{"UnknownDialect",
+                    {"{dir}/alltypes.dat", "--export=sql", "--sql-dialect=sqlite"},
                     "--sql-dialect takes sql92, oracle, mssql, postgresql, mysql, firebird, db2 or access"},
 
         FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "mdb", "{out}/a.mdb"}, "is not available"},
-        FailureCase{"DbfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/no/such/a.dbf"}, "Cannot create file"},
-        FailureCase{"SavTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "sav", "{out}/no/such/a.sav"}, "Cannot create file"},
-        FailureCase{"PdfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/no/such/a.pdf"}, "Cannot create file"},
-        FailureCase{"DbfFieldListNamesNoField", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/a.dbf", "--fields=NOPE"},
+        FailureCase{
+            "DbfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/no/such/a.dbf"}, "Cannot create file"},
+        FailureCase{
+            "SavTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "sav", "{out}/no/such/a.sav"}, "Cannot create file"},
+        FailureCase{
+            "PdfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/no/such/a.pdf"}, "Cannot create file"},
+        FailureCase{"DbfFieldListNamesNoField",
+                    {"{dir}/alltypes.dat", "/E", "dbf", "{out}/a.dbf", "--fields=NOPE"},
                     "none of the fields"}),
     testing::LabelOf());
 

@@ -10,9 +10,7 @@
 namespace tessaly {
 namespace {
 
-ParsedCommandLine CommandLineFor(const std::vector<std::string>& args) {
-  return ParseCommandLine(args, "/", "/");
-}
+ParsedCommandLine CommandLineFor(const std::vector<std::string>& args) { return ParseCommandLine(args, "/", "/"); }
 
 TEST(TableInfo, PrintsInformationAndStructure) {
   const auto dir = testing::SharedFixturesDir();
@@ -23,7 +21,10 @@ TEST(TableInfo, PrintsInformationAndStructure) {
   EXPECT_EQ(RunTableInfo(parsed, Locale(), out, err), 0);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("Version Number  7"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Stra\xc3\x9f" "e Nr"), std::string::npos) << "field names come out as UTF-8";
+  EXPECT_NE(out.str().find("Stra\xc3\x9f"
+                           "e Nr"),
+            std::string::npos)
+      << "field names come out as UTF-8";
   EXPECT_NE(out.str().find("9 (best size)"), std::string::npos);
 }
 
@@ -64,9 +65,9 @@ TEST(BatchExport, AFormatThatIsNotBuiltYetFailsWithoutWriting) {
   const std::string output = ::testing::TempDir() + "/batch-out.mdb";
   std::ostringstream err;
   Settings settings;
-  EXPECT_EQ(RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "mdb", output}), settings, Locale(),
-                           err),
-            1);
+  EXPECT_EQ(
+      RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "mdb", output}), settings, Locale(), err),
+      1);
   EXPECT_NE(err.str().find("Nothing was written"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(output));
 }
@@ -74,7 +75,7 @@ TEST(BatchExport, AFormatThatIsNotBuiltYetFailsWithoutWriting) {
 TEST(CodePages, ConvertLatinTextAndReplaceWhatCannotBeMapped) {
   EXPECT_EQ(AnsiToUtf8("caf\xe9 \x80"), "caf\xc3\xa9 \xe2\x82\xac");
   EXPECT_EQ(Utf8ToAnsi("caf\xc3\xa9"), "caf\xe9");
-  EXPECT_EQ(Utf8ToAnsi("\xe4\xb8\xad!"), "?!");  // no Chinese in Windows-1252
+  EXPECT_EQ(Utf8ToAnsi("\xe4\xb8\xad!"), "?!");    // no Chinese in Windows-1252
   EXPECT_EQ(OemToAnsi("\x82t\x82"), "\xe9t\xe9");  // CP437 0x82 is e acute
   EXPECT_EQ(AnsiToUtf8(""), "");
 }

@@ -2,9 +2,9 @@
 // compressed, blob end in a clear error instead of exhausting memory.
 #include <gtest/gtest.h>
 
+#include "reader/reader_errors.h"
 #include "reader/record_window.h"
 #include "reader/table_reader.h"
-#include "reader/reader_errors.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 

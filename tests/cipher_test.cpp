@@ -58,35 +58,31 @@ struct Md5Case {
 
 class Md5Vectors : public ::testing::TestWithParam<Md5Case> {};
 
-TEST_P(Md5Vectors, MatchesKnownDigest) {
-  EXPECT_EQ(ToHex(Md5(GetParam().message)), GetParam().digest);
-}
+TEST_P(Md5Vectors, MatchesKnownDigest) { EXPECT_EQ(ToHex(Md5(GetParam().message)), GetParam().digest); }
 
 // The RFC 1321 suite, lengths on each side of the padding boundaries (55/56 bytes fit
 // one/two final blocks, 64 is exactly a block), and the table signature's digest.
 INSTANTIATE_TEST_SUITE_P(
     Cipher, Md5Vectors,
-    ::testing::Values(
-        Md5Case{"empty", "", "d41d8cd98f00b204e9800998ecf8427e"},
-        Md5Case{"a", "a", "0cc175b9c0f1b6a831c399e269772661"},
-        Md5Case{"abc", "abc", "900150983cd24fb0d6963f7d28e17f72"},
-        Md5Case{"message_digest", "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        Md5Case{"alphabet", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        Md5Case{"alphanumeric",
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-                "d174ab98d277d9f5a5611c2c9f419d9f"},
-        Md5Case{"digits_80",
-                "1234567890123456789012345678901234567890"
-                "1234567890123456789012345678901234567890",
-                "57edf4a22be3c955ac49da2e2107b67a"},
-        Md5Case{"a_55", std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
-        Md5Case{"a_56", std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
-        Md5Case{"a_63", std::string(63, 'a'), "b06521f39153d618550606be297466d5"},
-        Md5Case{"a_64", std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
-        Md5Case{"a_65", std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
-        Md5Case{"a_120", std::string(120, 'a'), "5f61c0ccad4cac44c75ff505e1f1e537"},
-        Md5Case{"a_1000", std::string(1000, 'a'), "cabe45dcc9ae5b66ba86600cca6b8ba8"},
-        Md5Case{"table_signature", "DBISAM_SIG", "8abe8e592364cb403d71d2e3bc64d001"}),
+    ::testing::Values(Md5Case{"empty", "", "d41d8cd98f00b204e9800998ecf8427e"},
+                      Md5Case{"a", "a", "0cc175b9c0f1b6a831c399e269772661"},
+                      Md5Case{"abc", "abc", "900150983cd24fb0d6963f7d28e17f72"},
+                      Md5Case{"message_digest", "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+                      Md5Case{"alphabet", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+                      Md5Case{"alphanumeric", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                              "d174ab98d277d9f5a5611c2c9f419d9f"},
+                      Md5Case{"digits_80",
+                              "1234567890123456789012345678901234567890"
+                              "1234567890123456789012345678901234567890",
+                              "57edf4a22be3c955ac49da2e2107b67a"},
+                      Md5Case{"a_55", std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+                      Md5Case{"a_56", std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+                      Md5Case{"a_63", std::string(63, 'a'), "b06521f39153d618550606be297466d5"},
+                      Md5Case{"a_64", std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+                      Md5Case{"a_65", std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
+                      Md5Case{"a_120", std::string(120, 'a'), "5f61c0ccad4cac44c75ff505e1f1e537"},
+                      Md5Case{"a_1000", std::string(1000, 'a'), "cabe45dcc9ae5b66ba86600cca6b8ba8"},
+                      Md5Case{"table_signature", "DBISAM_SIG", "8abe8e592364cb403d71d2e3bc64d001"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Blowfish ----
@@ -137,12 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         BlowfishCase{"key_3", "3000000000000000", "1000000000000001", "7D856F9A613063F2"},
         BlowfishCase{"key_1", "1111111111111111", "1111111111111111", "2466DD878B963C9D"},
         BlowfishCase{"reverse_key", "FEDCBA9876543210", "0123456789ABCDEF", "0ACEAB0FC6A0A28D"},
-        BlowfishCase{"key16_published", "F0E1D2C3B4A5968778695A4B3C2D1E0F", "FEDCBA9876543210",
-                     "93142887EE3BE15C"},
-        BlowfishCase{"key16_counting", "0123456789ABCDEFFEDCBA9876543210", "0000000000000000",
-                     "4E1CB595FCA184B4"},
-        BlowfishCase{"key16_password_digest", "D6CB2342E44EFB6DD628276F36DA2359",
-                     "0011223344556677", "934E41F09F2A5765"}),
+        BlowfishCase{"key16_published", "F0E1D2C3B4A5968778695A4B3C2D1E0F", "FEDCBA9876543210", "93142887EE3BE15C"},
+        BlowfishCase{"key16_counting", "0123456789ABCDEFFEDCBA9876543210", "0000000000000000", "4E1CB595FCA184B4"},
+        BlowfishCase{"key16_password_digest", "D6CB2342E44EFB6DD628276F36DA2359", "0011223344556677",
+                     "934E41F09F2A5765"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Blowfish, RejectsEmptyAndOverlongKeys) {
@@ -195,15 +189,14 @@ TEST_P(TableCipherCbc, EnciphersWholeBlocksAndKeepsTail) {
   EXPECT_EQ(buffer, plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cipher, TableCipherCbc,
-    ::testing::Values(
-        CbcCase{8, "b80379e39a7465d0"},
-        // 20 bytes: bytes 0-15 are two chained blocks, "QRST" stays as stored.
-        CbcCase{20, "b80379e39a7465d0a14d029c56b6f8a251525354"},
-        CbcCase{24, "b80379e39a7465d0a14d029c56b6f8a2ea67ea8e2d648d56"},
-        CbcCase{31, "b80379e39a7465d0a14d029c56b6f8a2ea67ea8e2d648d56595a3031323334"}),
-    [](const auto& row) { return "length_" + std::to_string(row.param.length); });
+INSTANTIATE_TEST_SUITE_P(Cipher, TableCipherCbc,
+                         ::testing::Values(CbcCase{8, "b80379e39a7465d0"},
+                                           // 20 bytes: bytes 0-15 are two chained blocks, "QRST" stays as stored.
+                                           CbcCase{20, "b80379e39a7465d0a14d029c56b6f8a251525354"},
+                                           CbcCase{24, "b80379e39a7465d0a14d029c56b6f8a2ea67ea8e2d648d56"},
+                                           CbcCase{31,
+                                                   "b80379e39a7465d0a14d029c56b6f8a2ea67ea8e2d648d56595a3031323334"}),
+                         [](const auto& row) { return "length_" + std::to_string(row.param.length); });
 
 TEST(TableCipherBlowfish, SecondBlockDependsOnFirst) {
   const TableCipher cipher = KeyedCipher(6);
@@ -291,15 +284,12 @@ TEST_P(CipherRoundTrip, DecipherUndoesEncipher) {
 INSTANTIATE_TEST_SUITE_P(
     Cipher, CipherRoundTrip,
     ::testing::Values(RoundTripCase{6, CipherKind::Data, 8}, RoundTripCase{6, CipherKind::Data, 20},
-                      RoundTripCase{6, CipherKind::Data, 121},
-                      RoundTripCase{6, CipherKind::Password, 16},
-                      RoundTripCase{6, CipherKind::Data, 3 * 768},
-                      RoundTripCase{3, CipherKind::Data, 1}, RoundTripCase{3, CipherKind::Data, 20},
-                      RoundTripCase{3, CipherKind::Password, 16},
+                      RoundTripCase{6, CipherKind::Data, 121}, RoundTripCase{6, CipherKind::Password, 16},
+                      RoundTripCase{6, CipherKind::Data, 3 * 768}, RoundTripCase{3, CipherKind::Data, 1},
+                      RoundTripCase{3, CipherKind::Data, 20}, RoundTripCase{3, CipherKind::Password, 16},
                       RoundTripCase{3, CipherKind::Data, 600}),
     [](const auto& row) {
-      return "v" + std::to_string(row.param.version) +
-             (row.param.kind == CipherKind::Data ? "_data_" : "_password_") +
+      return "v" + std::to_string(row.param.version) + (row.param.kind == CipherKind::Data ? "_data_" : "_password_") +
              std::to_string(row.param.length);
     });
 
@@ -341,8 +331,7 @@ TEST(TableCipherOld, UsesTheSeedOfEachKindWithoutAKey) {
 }
 
 TEST(TableCipherOld, SeedsAreDistinct) {
-  EXPECT_TRUE(kOldPasswordSeed.low != kOldDataSeed.low ||
-              kOldPasswordSeed.high != kOldDataSeed.high);
+  EXPECT_TRUE(kOldPasswordSeed.low != kOldDataSeed.low || kOldPasswordSeed.high != kOldDataSeed.high);
 }
 
 // ---- A table written by another program ----

@@ -22,9 +22,7 @@ using Args = std::vector<std::string>;
 const std::filesystem::path kCurrentDir = "/home/u/data";
 const std::filesystem::path kProgramDir = "/opt/tessaly";
 
-ParsedCommandLine Parse(const Args& args) {
-  return ParseCommandLine(args, kCurrentDir, kProgramDir);
-}
+ParsedCommandLine Parse(const Args& args) { return ParseCommandLine(args, kCurrentDir, kProgramDir); }
 
 // Export mode: the table path, batch flag, format extension and output file it gives.
 struct ExportCase {
@@ -54,22 +52,36 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"NoParameters", {}, false, "", "", ""},
         ExportCase{"TableOnly", {"t.dat"}, false, "/home/u/data/t.dat", "", ""},
         ExportCase{"RelativeTableNormalised", {"../x/./t.dat"}, false, "/home/u/x/t.dat", "", ""},
-        ExportCase{"DefaultOutputUsesLowerCaseExtension", {"T.dat", "/e", "csv"}, true,
-                   "/home/u/data/T.dat", ".CSV", "/home/u/data/T.csv"},
-        ExportCase{"TableWithoutExtension", {"t", "/E", "Xlsx"}, true, "/home/u/data/t", ".XLSX",
-                   "/home/u/data/t.xlsx"},
-        ExportCase{"OutputKeepsItsCase", {"t.dat", "/e", "csv", "Out.TXT"}, true,
-                   "/home/u/data/t.dat", ".CSV", "/home/u/data/Out.TXT"},
-        ExportCase{"AbsoluteTableAndOutput", {"/srv/db/t.dat", "/E", "csv", "/tmp/Out.csv"}, true,
-                   "/srv/db/t.dat", ".CSV", "/tmp/Out.csv"},
-        ExportCase{"SwitchInOutputPlaceIsNoOutput", {"t.dat", "/e", "csv", "/t"}, true,
-                   "/home/u/data/t.dat", ".CSV", "/home/u/data/t.csv"},
-        ExportCase{"ExportModeOnlyInSecondPlace", {"t.dat", "/T", "/E", "csv"}, false,
-                   "/home/u/data/t.dat", "", ""},
+        ExportCase{"DefaultOutputUsesLowerCaseExtension",
+                   {"T.dat", "/e", "csv"},
+                   true,
+                   "/home/u/data/T.dat",
+                   ".CSV",
+                   "/home/u/data/T.csv"},
+        ExportCase{
+            "TableWithoutExtension", {"t", "/E", "Xlsx"}, true, "/home/u/data/t", ".XLSX", "/home/u/data/t.xlsx"},
+        ExportCase{"OutputKeepsItsCase",
+                   {"t.dat", "/e", "csv", "Out.TXT"},
+                   true,
+                   "/home/u/data/t.dat",
+                   ".CSV",
+                   "/home/u/data/Out.TXT"},
+        ExportCase{"AbsoluteTableAndOutput",
+                   {"/srv/db/t.dat", "/E", "csv", "/tmp/Out.csv"},
+                   true,
+                   "/srv/db/t.dat",
+                   ".CSV",
+                   "/tmp/Out.csv"},
+        ExportCase{"SwitchInOutputPlaceIsNoOutput",
+                   {"t.dat", "/e", "csv", "/t"},
+                   true,
+                   "/home/u/data/t.dat",
+                   ".CSV",
+                   "/home/u/data/t.csv"},
+        ExportCase{"ExportModeOnlyInSecondPlace", {"t.dat", "/T", "/E", "csv"}, false, "/home/u/data/t.dat", "", ""},
         ExportCase{"SwitchInTablePlaceIsNoTable", {"/NOINI", "t.dat"}, false, "", "", ""},
         ExportCase{"UnknownSlashParameterIsAPath", {"/e", "x"}, false, "/e", "", ""},
-        ExportCase{"ExportWithoutFormatIsNoExport", {"t.dat", "/e"}, false, "/home/u/data/t.dat",
-                   "", ""}),
+        ExportCase{"ExportWithoutFormatIsNoExport", {"t.dat", "/e"}, false, "/home/u/data/t.dat", "", ""}),
     LabelOf());
 
 // Switch effects, compared on the whole request and switch set.
@@ -100,43 +112,41 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, SwitchTest,
     ::testing::Values(
         SwitchCase{"None", {}, [](StartupRequest&, StartupSwitches&) {}},
-        SwitchCase{"HeaderOff", {"/t"},
-                   [](StartupRequest&, StartupSwitches& s) { s.addHeaderToExport = false; }},
-        SwitchCase{"NoCreate", {"/NoCreate"},
-                   [](StartupRequest&, StartupSwitches& s) { s.createTableStatement = false; }},
-        SwitchCase{"NoIni", {"/noini"},
-                   [](StartupRequest&, StartupSwitches& s) { s.saveSettingsAtExit = false; }},
-        SwitchCase{"NoRecNoByPrefix", {"/NORECNOS"},
+        SwitchCase{"HeaderOff", {"/t"}, [](StartupRequest&, StartupSwitches& s) { s.addHeaderToExport = false; }},
+        SwitchCase{
+            "NoCreate", {"/NoCreate"}, [](StartupRequest&, StartupSwitches& s) { s.createTableStatement = false; }},
+        SwitchCase{"NoIni", {"/noini"}, [](StartupRequest&, StartupSwitches& s) { s.saveSettingsAtExit = false; }},
+        SwitchCase{"NoRecNoByPrefix",
+                   {"/NORECNOS"},
                    [](StartupRequest&, StartupSwitches& s) { s.includeRecordNumber = false; }},
-        SwitchCase{"LowerCasePasswordKeepsCase", {"/pass=SeCrEt=1"},
+        SwitchCase{"LowerCasePasswordKeepsCase",
+                   {"/pass=SeCrEt=1"},
                    [](StartupRequest&, StartupSwitches& s) { s.password = "SeCrEt=1"; }},
-        SwitchCase{"LanguageInProgramFolder", {"/lang=Deutsch.lng"},
-                   [](StartupRequest&, StartupSwitches& s) {
-                     s.languageFile = "/opt/tessaly/Deutsch.lng";
-                   }},
-        SwitchCase{"AbsoluteLanguageFile", {"/LANG=/usr/share/tessaly/fr.lng"},
-                   [](StartupRequest&, StartupSwitches& s) {
-                     s.languageFile = "/usr/share/tessaly/fr.lng";
-                   }},
-        SwitchCase{"Rows", {"/ROWFIRST=5", "/rowlast=+20"},
+        SwitchCase{"LanguageInProgramFolder",
+                   {"/lang=Deutsch.lng"},
+                   [](StartupRequest&, StartupSwitches& s) { s.languageFile = "/opt/tessaly/Deutsch.lng"; }},
+        SwitchCase{"AbsoluteLanguageFile",
+                   {"/LANG=/usr/share/tessaly/fr.lng"},
+                   [](StartupRequest&, StartupSwitches& s) { s.languageFile = "/usr/share/tessaly/fr.lng"; }},
+        SwitchCase{"Rows",
+                   {"/ROWFIRST=5", "/rowlast=+20"},
                    [](StartupRequest& r, StartupSwitches&) {
                      r.firstRow = 5;
                      r.lastRow = 20;
                    }},
-        SwitchCase{"RowFirstWithLettersIsUnset", {"/ROWFIRST=abc"},
-                   [](StartupRequest&, StartupSwitches&) {}},
-        SwitchCase{"LaterRowOverridesEarlier", {"/ROWFIRST=5", "/ROWFIRST=5x", "/ROWLAST=7"},
+        SwitchCase{"RowFirstWithLettersIsUnset", {"/ROWFIRST=abc"}, [](StartupRequest&, StartupSwitches&) {}},
+        SwitchCase{"LaterRowOverridesEarlier",
+                   {"/ROWFIRST=5", "/ROWFIRST=5x", "/ROWLAST=7"},
                    [](StartupRequest& r, StartupSwitches&) { r.lastRow = 7; }},
-        SwitchCase{"LaterCodePageWins", {"/ANSI", "/oem"},
+        SwitchCase{"LaterCodePageWins",
+                   {"/ANSI", "/oem"},
                    [](StartupRequest&, StartupSwitches& s) { s.codePage = DisplayCodePage::Oem; }},
         SwitchCase{"AnsiAfterOem", {"/OEM", "/ANSI"}, [](StartupRequest&, StartupSwitches&) {}},
-        SwitchCase{"UnknownIgnored", {"/X", "/TT", "word"},
-                   [](StartupRequest&, StartupSwitches&) {}}),
+        SwitchCase{"UnknownIgnored", {"/X", "/TT", "word"}, [](StartupRequest&, StartupSwitches&) {}}),
     LabelOf());
 
 TEST(CommandLine, SwitchesAfterExportModeApplyAnywhere) {
-  const ParsedCommandLine parsed =
-      Parse({"t.dat", "/E", "sql", "out.sql", "/NOCREATE", "/ROWLAST=3", "/T"});
+  const ParsedCommandLine parsed = Parse({"t.dat", "/E", "sql", "out.sql", "/NOCREATE", "/ROWLAST=3", "/T"});
   EXPECT_EQ(parsed.request.outputFile, "/home/u/data/out.sql");
   EXPECT_FALSE(parsed.switches.createTableStatement);
   EXPECT_FALSE(parsed.switches.addHeaderToExport);
@@ -148,8 +158,7 @@ TEST(CommandLine, DefaultsSurviveUnlessNamed) {
   fromSettings.addHeaderToExport = false;
   fromSettings.languageFile = "/opt/tessaly/Deutsch.lng";
   fromSettings.codePage = DisplayCodePage::Oem;
-  const ParsedCommandLine parsed =
-      ParseCommandLine({"t.dat", "/NOINI"}, kCurrentDir, kProgramDir, fromSettings);
+  const ParsedCommandLine parsed = ParseCommandLine({"t.dat", "/NOINI"}, kCurrentDir, kProgramDir, fromSettings);
   StartupSwitches expected = fromSettings;
   expected.saveSettingsAtExit = false;
   EXPECT_EQ(parsed.switches, expected);
@@ -163,35 +172,37 @@ struct ErrorCase {
 
 class CommandLineErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(CommandLineErrorTest, ReportsError) {
-  EXPECT_EQ(Parse(GetParam().args).error, GetParam().error);
-}
+TEST_P(CommandLineErrorTest, ReportsError) { EXPECT_EQ(Parse(GetParam().args).error, GetParam().error); }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, CommandLineErrorTest,
-    ::testing::Values(
-        ErrorCase{"ExportWithoutTable", {"", "/e", "csv"}, "No table file given for the export."},
-        ErrorCase{"OutputOverwritesTable", {"t.dat", "/e", "dat"},
-                  "The output file \"/home/u/data/t.dat\" is the table itself."},
-        ErrorCase{"UnknownLongOption", {"t.dat", "--colour"}, "Unknown option --colour."},
-        ErrorCase{"MissingValue", {"t.dat", "--export"}, "Option --export needs a value."},
-        ErrorCase{"FlagWithValue", {"t.dat", "--no-ini=1"}, "Option --no-ini takes no value."},
-        ErrorCase{"ExportAndSettings", {"t.dat", "--export=csv", "--settings=x.ini"},
-                  "--export and --settings cannot be used together."},
-        ErrorCase{"OutputWithoutExport", {"t.dat", "--output=x.csv"}, "--output needs --export."},
-        ErrorCase{"MixedModes", {"t.dat", "/e", "csv", "--export=xls"},
-                  "/E and /F cannot be combined with --export or --settings."},
-        ErrorCase{"LongExportWithoutTable", {"--export=csv", "/T"},
-                  "No table file given for the export."},
-        ErrorCase{"FilterWithoutExport", {"t.dat", "--filter=a"},
-                  "--filter, --fields, --sort and --source need an export (--export or /E)."},
-        ErrorCase{"UnknownSource", {"t.dat", "/e", "csv", "--source=index"},
-                  "--source takes data, structure or general, not \"index\"."}),
+    ::testing::Values(ErrorCase{"ExportWithoutTable", {"", "/e", "csv"}, "No table file given for the export."},
+                      ErrorCase{"OutputOverwritesTable",
+                                {"t.dat", "/e", "dat"},
+                                "The output file \"/home/u/data/t.dat\" is the table itself."},
+                      ErrorCase{"UnknownLongOption", {"t.dat", "--colour"}, "Unknown option --colour."},
+                      ErrorCase{"MissingValue", {"t.dat", "--export"}, "Option --export needs a value."},
+                      ErrorCase{"FlagWithValue", {"t.dat", "--no-ini=1"}, "Option --no-ini takes no value."},
+                      ErrorCase{"ExportAndSettings",
+                                {"t.dat", "--export=csv", "--settings=x.ini"},
+                                "--export and --settings cannot be used together."},
+                      ErrorCase{"OutputWithoutExport", {"t.dat", "--output=x.csv"}, "--output needs --export."},
+                      ErrorCase{"MixedModes",
+                                {"t.dat", "/e", "csv", "--export=xls"},
+                                "/E and /F cannot be combined with --export or --settings."},
+                      ErrorCase{
+                          "LongExportWithoutTable", {"--export=csv", "/T"}, "No table file given for the export."},
+                      ErrorCase{"FilterWithoutExport",
+                                {"t.dat", "--filter=a"},
+                                "--filter, --fields, --sort and --source need an export (--export or /E)."},
+                      ErrorCase{"UnknownSource",
+                                {"t.dat", "/e", "csv", "--source=index"},
+                                "--source takes data, structure or general, not \"index\"."}),
     LabelOf());
 
 TEST(CommandLine, RequestOptionsSetFilterFieldsSortAndSource) {
-  const ParsedCommandLine parsed = Parse({"t.dat", "--export", "csv", "--filter=(City = \"Paris\")",
-                                          "--fields", "Name;City", "--sort=city", "--source=Structure"});
+  const ParsedCommandLine parsed = Parse({"t.dat", "--export", "csv", "--filter=(City = \"Paris\")", "--fields",
+                                          "Name;City", "--sort=city", "--source=Structure"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.request.filter, "(City = \"Paris\")");
   EXPECT_EQ(parsed.request.fieldList, "Name;City");
@@ -224,18 +235,18 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"Export", {"t.dat", "/e", "csv"}, {"t.dat", "--export", "csv"}},
         SpellingCase{"ExportInline", {"t.dat", "/e", "csv"}, {"t.dat", "--export=csv"}},
         SpellingCase{"ExportBeforeTable", {"t.dat", "/e", "csv"}, {"--export=csv", "t.dat"}},
-        SpellingCase{"OutputPositional", {"t.dat", "/E", "csv", "Out.csv"},
-                     {"t.dat", "--export=csv", "Out.csv"}},
-        SpellingCase{"OutputOption", {"t.dat", "/E", "csv", "Out.csv"},
-                     {"--output", "Out.csv", "--export", "csv", "t.dat"}},
-        SpellingCase{"OutputOptionBeforeSwitches", {"t.dat", "/E", "csv", "Out.csv", "/T"},
+        SpellingCase{"OutputPositional", {"t.dat", "/E", "csv", "Out.csv"}, {"t.dat", "--export=csv", "Out.csv"}},
+        SpellingCase{
+            "OutputOption", {"t.dat", "/E", "csv", "Out.csv"}, {"--output", "Out.csv", "--export", "csv", "t.dat"}},
+        SpellingCase{"OutputOptionBeforeSwitches",
+                     {"t.dat", "/E", "csv", "Out.csv", "/T"},
                      {"--no-header", "t.dat", "--export=csv", "--output=Out.csv"}},
-        SpellingCase{"AllSwitches",
-                     {"t.dat", "/E", "pdf", "/tmp/o.pdf", "/T", "/NOCREATE", "/OEM", "/PASS=Pw",
-                      "/NOINI", "/LANG=fr.lng", "/NORECNO", "/ROWFIRST=2", "/ROWLAST=9"},
-                     {"t.dat", "--export=pdf", "--output=/tmp/o.pdf", "--no-header", "--no-create",
-                      "--oem", "--password=Pw", "--no-ini", "--lang", "fr.lng", "--no-recno",
-                      "--row-first=2", "--row-last", "9"}},
+        SpellingCase{
+            "AllSwitches",
+            {"t.dat", "/E", "pdf", "/tmp/o.pdf", "/T", "/NOCREATE", "/OEM", "/PASS=Pw", "/NOINI", "/LANG=fr.lng",
+             "/NORECNO", "/ROWFIRST=2", "/ROWLAST=9"},
+            {"t.dat", "--export=pdf", "--output=/tmp/o.pdf", "--no-header", "--no-create", "--oem", "--password=Pw",
+             "--no-ini", "--lang", "fr.lng", "--no-recno", "--row-first=2", "--row-last", "9"}},
         SpellingCase{"AnsiAfterOem", {"t.dat", "/OEM", "/ANSI"}, {"t.dat", "--oem", "--ansi"}},
         SpellingCase{"BadRow", {"t.dat", "/ROWFIRST=x"}, {"t.dat", "--row-first=x"}},
         SpellingCase{"SwitchesWithoutTable", {"/NOINI", "/T"}, {"--no-ini", "--no-header"}}),
@@ -247,10 +258,12 @@ TEST(CommandLine, EncodingAndDialectNames) {
       {"utf-8", ExportCodePage::Utf8}, {"UTF-8-bom", ExportCodePage::Utf8Bom}, {"ansi", ExportCodePage::Ansi},
       {"oem", ExportCodePage::Oem},    {"Ebcdic", ExportCodePage::Ebcdic},     {"utf-16", ExportCodePage::Utf16LE}};
   for (const auto& [name, page] : pages)
-    EXPECT_EQ(Parse({"t.dat", "--export=csv", std::string("--encoding=") + name}).switches.exportCodePage, page) << name;
+    EXPECT_EQ(Parse({"t.dat", "--export=csv", std::string("--encoding=") + name}).switches.exportCodePage, page)
+        << name;
   const std::pair<const char*, SqlDialect> dialects[] = {
-      {"sql92", SqlDialect::Sql92}, {"oracle", SqlDialect::Oracle},        {"mssql", SqlDialect::MsSql},
-      {"postgresql", SqlDialect::PostgreSql}, {"MySQL", SqlDialect::MySql}, {"firebird", SqlDialect::InterbaseFirebird},
+      {"sql92", SqlDialect::Sql92}, {"oracle", SqlDialect::Oracle},
+      {"mssql", SqlDialect::MsSql}, {"postgresql", SqlDialect::PostgreSql},
+      {"MySQL", SqlDialect::MySql}, {"firebird", SqlDialect::InterbaseFirebird},
       {"db2", SqlDialect::Db2},     {"access", SqlDialect::MsAccess}};
   for (const auto& [name, dialect] : dialects)
     EXPECT_EQ(Parse({"t.dat", "--export=sql", "--sql-dialect", name}).switches.sqlDialect, dialect) << name;
@@ -275,7 +288,12 @@ TEST_P(LocaleTexts, BecomeTableText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocaleTexts,
     ::testing::Values(LocaleTextCase{"Utf8ToAnsi", "H\xc3\xb6he \xc2\xb5m", "UTF-8", kAnsiCharset, "H\xf6he \xb5m"},
-                      LocaleTextCase{"Utf8ToOem", "Gr\xc3\xb6\xc3\x9f" "e", "UTF-8", kOemCharset, "Gr\x94\xe1" "e"},
+                      LocaleTextCase{"Utf8ToOem",
+                                     "Gr\xc3\xb6\xc3\x9f"
+                                     "e",
+                                     "UTF-8", kOemCharset,
+                                     "Gr\x94\xe1"
+                                     "e"},
                       LocaleTextCase{"CLocaleTakesUtf8", "\xc3\xa9", "ANSI_X3.4-1968", kAnsiCharset, "\xe9"},
                       LocaleTextCase{"InvalidUtf8IsKept", "caf\xe9", "UTF-8", kAnsiCharset, "caf\xe9"},
                       LocaleTextCase{"Latin9Locale", "\xa4", "ISO-8859-15", kAnsiCharset, "\x80"},
@@ -312,8 +330,7 @@ TEST(CommandLine, HelpAndVersionAreRequests) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tessaly-command-line-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("tessaly-command-line-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "export.ini", std::ios::binary)
         << "Format=xlsx\r\nFileName=Report.XLSX\r\nSkipHeader=0\r\nFirstRow=3\r\n";
@@ -388,8 +405,7 @@ TEST_F(SettingsFileTest, AnEncodingOrDialectThatNamesNoneIsAnError) {
 
 TEST_F(SettingsFileTest, MissingSettingsFileIsReportedByName) {
   const ParsedCommandLine parsed = ParseIn({"t.dat", "/F", "missing.ini"});
-  EXPECT_EQ(parsed.error,
-            "Export settings file \"" + (dir_ / "missing.ini").string() + "\" does not exist.");
+  EXPECT_EQ(parsed.error, "Export settings file \"" + (dir_ / "missing.ini").string() + "\" does not exist.");
 }
 
 }  // namespace

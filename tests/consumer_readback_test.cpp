@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -102,8 +102,8 @@ TEST_P(ConsumerReadBack, EveryValueReadsBackEqual) {
     job.fileName = (out / (stem + extension)).string();
     writer(host, job, document.Data());
   }
-  std::string command = std::string(kPython) + " " + Quoted(fs::path(TESSALY_CONSUMER_SCRIPTS) / "read_back.py") +
-                        " " + Quoted(expectedFile);
+  std::string command = std::string(kPython) + " " + Quoted(fs::path(TESSALY_CONSUMER_SCRIPTS) / "read_back.py") + " " +
+                        Quoted(expectedFile);
   for (const char* extension : {"csv", "json", "xml"})
     command += std::string(" --") + extension + " " + Quoted(out / (stem + "." + extension));
   // SQL-92 goes into SQLite through Python's module; the PostgreSQL and My SQL scripts into
@@ -113,9 +113,9 @@ TEST_P(ConsumerReadBack, EveryValueReadsBackEqual) {
     SqlDialect dialect;
     const char* environment;
   };
-  for (const Target& target : {Target{"sqlite", SqlDialect::Sql92, nullptr},
-                               Target{"postgresql", SqlDialect::PostgreSql, "TESSALY_PG_URI"},
-                               Target{"mariadb", SqlDialect::MySql, "TESSALY_MYSQL_HOST"}}) {
+  for (const Target& target :
+       {Target{"sqlite", SqlDialect::Sql92, nullptr}, Target{"postgresql", SqlDialect::PostgreSql, "TESSALY_PG_URI"},
+        Target{"mariadb", SqlDialect::MySql, "TESSALY_MYSQL_HOST"}}) {
     if (target.environment != nullptr && std::getenv(target.environment) == nullptr) continue;
     Settings dialectSettings = settings;
     dialectSettings.sqlFormat = target.dialect;

@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "export/export_host.h"
 #include "model/settings.h"
 #include "model/table_document.h"
-#include "export/export_host.h"
 #include "tests/support/fixture_paths.h"
 
 namespace tessaly::testing {

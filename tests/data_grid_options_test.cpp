@@ -2,8 +2,8 @@
 // CR LF option, OEM text, field-name options at load, and the batch field list.
 #include <gtest/gtest.h>
 
-#include "model/code_page.h"
 #include "app/field_list.h"
+#include "model/code_page.h"
 #include "model/table_document.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
@@ -18,7 +18,8 @@ using testing::ScratchDir;
 std::string WriteTable(const ScratchDir& dir) {
   const std::string path = (dir / "grid.dat").string();
   fx::TableSpec spec;
-  spec.fields = {fx::MakeField("Nr", fx::type::kInteger), fx::MakeField("Text", fx::type::kString, fx::subtype::kNone, 10),
+  spec.fields = {fx::MakeField("Nr", fx::type::kInteger),
+                 fx::MakeField("Text", fx::type::kString, fx::subtype::kNone, 10),
                  fx::MakeField("Dos name", fx::type::kString, fx::subtype::kNone, 10)};
   fx::TableWriter writer(path, spec);
   writer.AppendRecord({std::int64_t{3}, fx::TextValue("b\r\nc"), fx::TextValue("\x82t\x82")});
@@ -63,8 +64,8 @@ TEST_F(DataGridOptions, MovedColumnsKeepTitlesAndValuesTogether) {
 
 TEST_F(DataGridOptions, TitleClicksSortAscendingDescendingThenFileOrder) {
   Load();
-  const std::vector<std::vector<std::string>> expected = {{"1", "2", "3"}, {"3", "2", "1"}, {"3", "1", "2"},
-                                                          {"1", "2", "3"}};
+  const std::vector<std::vector<std::string>> expected = {
+      {"1", "2", "3"}, {"3", "2", "1"}, {"3", "1", "2"}, {"1", "2", "3"}};
   for (const auto& order : expected) {
     document_.TitleClicked(1);
     EXPECT_EQ(Column(1), order) << "direction " << document_.SortDirection();
@@ -80,7 +81,8 @@ TEST_F(DataGridOptions, CrLfPairsAreReplacedOnceOrRemoved) {
     std::string replacement;
     const char* expected;
   };
-  const Case cases[] = {{"\r\n", "b\r\nc"}, {"", "bc"}, {std::string(1, '\0'), "bc"}, {" | ", "b | c"}, {"\r\n\r\n", "b\r\n\r\nc"}};
+  const Case cases[] = {
+      {"\r\n", "b\r\nc"}, {"", "bc"}, {std::string(1, '\0'), "bc"}, {" | ", "b | c"}, {"\r\n\r\n", "b\r\n\r\nc"}};
   for (const Case& c : cases) {
     document_.Data().SetTextOptions({false, true, c.replacement});
     EXPECT_EQ(document_.Data().CellText(2, 1, true), c.expected);
@@ -113,11 +115,8 @@ TEST_F(DataGridOptions, FieldListNamesBecomeDisplayColumns) {
     std::vector<std::string> unknown;
   };
   const Case cases[] = {
-      {"nr;TEXT", "1;2;", {}},
-      {" text ; nr ", "2;1;", {}},
-      {"Dos name;nope;", "3;", {"nope"}},
-      {";;", "", {}},
-      {"missing", "", {"missing"}},
+      {"nr;TEXT", "1;2;", {}}, {" text ; nr ", "2;1;", {}},  {"Dos name;nope;", "3;", {"nope"}},
+      {";;", "", {}},          {"missing", "", {"missing"}},
   };
   for (const Case& c : cases) {
     const ConvertedFieldList converted = ConvertFieldList(c.list, document_.Structure(), document_.Data());

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/data_grid.h"
 #include "export/binary_exports.h"
 #include "export/cell_number.h"
 #include "export/dbf_writer.h"
 #include "export/export_dispatch.h"
 #include "export/export_rows.h"
 #include "export/iso_date.h"
+#include "model/data_grid.h"
 #include "tests/consumer_support.h"
 #include "tests/writer_sample_table.h"
 
@@ -94,7 +94,8 @@ bool Matches(const json& expected, const json& got) {
   if (expected.is_object() && expected.contains("value")) {
     if (!got.is_object() || !got.contains("n")) return false;
     const std::string text = got["n"];
-    if (expected["n"] != "float") return text == expected["n"].get<std::string>() || NumberOf(text) == expected["value"].get<double>();
+    if (expected["n"] != "float")
+      return text == expected["n"].get<std::string>() || NumberOf(text) == expected["value"].get<double>();
     return NumberOf(text) == expected["value"].get<double>();
   }
   return expected == got;
@@ -128,8 +129,8 @@ void CheckDbf(ExportHost& host, const std::string& path, const std::string& scra
         EXPECT_TRUE(got.is_null()) << "row " << row << " field " << field[0];
         continue;
       }
-      EXPECT_TRUE(Matches(*expected, got)) << "row " << row << " field " << field[0] << " (" << type
-                                           << "): expected " << expected->dump() << ", read " << got.dump();
+      EXPECT_TRUE(Matches(*expected, got)) << "row " << row << " field " << field[0] << " (" << type << "): expected "
+                                           << expected->dump() << ", read " << got.dump();
     }
   }
   if (skipped > 0) std::cout << "  " << skipped << " values no dBase field holds were left empty\n";

@@ -28,7 +28,8 @@ std::uint32_t U32(const std::string& bytes, std::size_t at) {
   return v;
 }
 std::uint16_t U16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
 
 DatabaseField Field(std::string name, DatabaseFieldType type, std::int32_t length = 10, std::int32_t precision = 0,
@@ -51,7 +52,9 @@ class RecordingDatabase : public DatabaseWriter {
   void Connect() override { calls.push_back("Connect"); }
   void Disconnect() override { calls.push_back("Disconnect"); }
   void DisconnectAfterError() noexcept override { calls.push_back("DisconnectAfterError"); }
-  void OpenDatabase(const std::string& name) override { calls.push_back("OpenDatabase " + fs::path(name).filename().string()); }
+  void OpenDatabase(const std::string& name) override {
+    calls.push_back("OpenDatabase " + fs::path(name).filename().string());
+  }
   bool TableExists(const std::string& name) override {
     calls.push_back("TableExists " + name);
     return tableExists;
@@ -75,13 +78,14 @@ TEST(DatabaseLoop, CreatesTheTableAndAppendsTheExportedRows) {
   table.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 1; });
   RecordingDatabase db;
   DatabaseExport options{"t", true};
-  const std::int64_t skipped =
-      RunDatabaseWriter(table.Host(), table.Data(), ExportJob{table.PathOf("t.dbf"), "0;2;8;", "x", -1, -1}, options, db);
+  const std::int64_t skipped = RunDatabaseWriter(table.Host(), table.Data(),
+                                                 ExportJob{table.PathOf("t.dbf"), "0;2;8;", "x", -1, -1}, options, db);
   EXPECT_EQ(skipped, 1);
   const std::vector<std::string> expected = {
-      "Connect", "OpenDatabase t.dbf", "TableExists t", "CreateTable Customer Name:10 Active:1", "OpenTable",
-      "AppendRecord", "SetField 0 ", "SetField 1 ", "PostRecord",
-      "AppendRecord", "SetField 0 ", "SetField 1 False", "PostRecord", "Disconnect"};
+      "Connect",    "OpenDatabase t.dbf", "TableExists t", "CreateTable Customer Name:10 Active:1",
+      "OpenTable",  "AppendRecord",       "SetField 0 ",   "SetField 1 ",
+      "PostRecord", "AppendRecord",       "SetField 0 ",   "SetField 1 False",
+      "PostRecord", "Disconnect"};
   EXPECT_EQ(db.calls, expected);
 
   RecordingDatabase failing;
@@ -107,10 +111,10 @@ TEST(DatabaseLoop, FieldDefinitionsByTypeCode) {
   };
   const Case cases[] = {
       // The declared size; the fixture declares none but for strings.
-      {1, DatabaseFieldType::Long, 0, 2},       {2, DatabaseFieldType::Text, 20, 2},
-      {4, DatabaseFieldType::Currency, 0, 2},   {5, DatabaseFieldType::Double, 0, 0},
-      {6, DatabaseFieldType::Date, 0, 2},       {7, DatabaseFieldType::Date, 0, 2},
-      {8, DatabaseFieldType::Boolean, 0, 2},    {9, DatabaseFieldType::Memo, 0, 2},
+      {1, DatabaseFieldType::Long, 0, 2},        {2, DatabaseFieldType::Text, 20, 2},
+      {4, DatabaseFieldType::Currency, 0, 2},    {5, DatabaseFieldType::Double, 0, 0},
+      {6, DatabaseFieldType::Date, 0, 2},        {7, DatabaseFieldType::Date, 0, 2},
+      {8, DatabaseFieldType::Boolean, 0, 2},     {9, DatabaseFieldType::Memo, 0, 2},
       {10, DatabaseFieldType::LongBinary, 0, 2}, {11, DatabaseFieldType::Long, 0, 2},
   };
   for (const Case& c : cases) {
@@ -127,7 +131,10 @@ TEST(DbfFields, NamesAreCutCleanedAndMadeUnique) {
   const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
       {{"Customer Name", "Customer Nam"}, {"Customer_N", "Customer_1"}},
       {{"Name", "NAME", "name"}, {"Name", "NAME1", "name2"}},
-      {{"Net.Price", "1st", "", "Gr\xF6\xDF" "e"}, {"Net_Price", "F1st", "Field3", "Gr__e"}},
+      {{"Net.Price", "1st", "",
+        "Gr\xF6\xDF"
+        "e"},
+       {"Net_Price", "F1st", "Field3", "Gr__e"}},
       {{"Field9", "Field9", "Field9"}, {"Field9", "Field10", "Field11"}},
   };
   for (const auto& [names, expected] : cases) {
@@ -199,10 +206,10 @@ TEST_F(DbfExport, HeaderCountsTheRecordsAndFieldsWritten) {
     const char* memo;
   };
   const Case cases[] = {
-      {"", "", 3, 11, 0xF5, "t.fpt"},     // a binary blob: FoxPro memo, which carries lengths
-      {"1;2;3;", "", 3, 3, 0x03, nullptr},  // no memo field: no memo file
+      {"", "", 3, 11, 0xF5, "t.fpt"},        // a binary blob: FoxPro memo, which carries lengths
+      {"1;2;3;", "", 3, 3, 0x03, nullptr},   // no memo field: no memo file
       {"0;1;9;", "x", 2, 2, 0x83, "t.dbt"},  // the record number is no field; the condition drops a row
-      {"1;", "", 3, 1, 0x03, nullptr},      // memo files of the table replaced are removed
+      {"1;", "", 3, 1, 0x03, nullptr},       // memo files of the table replaced are removed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colList);

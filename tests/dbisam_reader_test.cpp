@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "reader/reader_errors.h"
 #include "reader/record_window.h"
 #include "reader/table_reader.h"
-#include "reader/reader_errors.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -98,14 +98,16 @@ TEST_P(LoadRowStates, OnlyChosenStatesBecomeRowsNumberedFromZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadRowStates,
-    ::testing::Values(
-        StatesCase{"OnlyDeleted", {kDeleted}, {1, 3, 5}, {kDeleted, kDeleted, kDeleted}},
-        StatesCase{"OnlyNormalSkipsErrorRecords", {kNormal}, {0, 4, 6}, {kNormal, kNormal, kNormal}},
-        StatesCase{"OnlyError", {kError}, {2}, {kError}},
-        StatesCase{"DeletedAndError", {kDeleted, kError}, {1, 2, 3, 5}, {kDeleted, kError, kDeleted, kDeleted}},
-        StatesCase{"All", RowStates::All(), {0, 1, 2, 3, 4, 5, 6},
-                   {kNormal, kDeleted, kError, kDeleted, kNormal, kDeleted, kNormal}},
-        StatesCase{"None", {}, {}, {}}),
+    ::testing::Values(StatesCase{"OnlyDeleted", {kDeleted}, {1, 3, 5}, {kDeleted, kDeleted, kDeleted}},
+                      StatesCase{"OnlyNormalSkipsErrorRecords", {kNormal}, {0, 4, 6}, {kNormal, kNormal, kNormal}},
+                      StatesCase{"OnlyError", {kError}, {2}, {kError}},
+                      StatesCase{
+                          "DeletedAndError", {kDeleted, kError}, {1, 2, 3, 5}, {kDeleted, kError, kDeleted, kDeleted}},
+                      StatesCase{"All",
+                                 RowStates::All(),
+                                 {0, 1, 2, 3, 4, 5, 6},
+                                 {kNormal, kDeleted, kError, kDeleted, kNormal, kDeleted, kNormal}},
+                      StatesCase{"None", {}, {}, {}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(ReaderTest, StateChangesAreReportedForKeptRecordsOnlyAfterTheirCells) {
@@ -297,13 +299,12 @@ TEST_P(BlobSubtypes, OldTablesKeepOnlyPlainMemoAndGraphicBlobs) {
   EXPECT_EQ(subtypes, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlobSubtypes,
-    ::testing::Values(BlobSubtypeCase{"Code1", 1, {0, 22, 26, 99, 0, 0, 0}},
-                      BlobSubtypeCase{"Code4", 4, {0, 22, 26, 99, 0, 0, 0}},
-                      BlobSubtypeCase{"Code5", 5, {0, 22, 26, 99, 0, 0, 0}},
-                      BlobSubtypeCase{"Code6KeepsEverySubtype", 6, {24, 22, 26, 99, 23, 0, 33}}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlobSubtypes,
+                         ::testing::Values(BlobSubtypeCase{"Code1", 1, {0, 22, 26, 99, 0, 0, 0}},
+                                           BlobSubtypeCase{"Code4", 4, {0, 22, 26, 99, 0, 0, 0}},
+                                           BlobSubtypeCase{"Code5", 5, {0, 22, 26, 99, 0, 0, 0}},
+                                           BlobSubtypeCase{"Code6KeepsEverySubtype", 6, {24, 22, 26, 99, 23, 0, 33}}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 struct TypeNameCase {
   int typeCode;
@@ -313,21 +314,36 @@ struct TypeNameCase {
 
 TEST(FieldTypeName, NamesEveryCodeAndTheTwoSubtypeVariants) {
   const TypeNameCase cases[] = {
-      {1, 0, "String"},         {2, 0, "Date"},
-      {3, 0, "BLOB"},           {3, 7, "BLOB"},
-      {4, 0, "Boolean"},        {5, 0, "Short Integer"},
-      {6, 0, "Integer"},        {6, 10, "AutoInc"},
-      {6, 2, "Integer"},        {7, 0, "Float"},
-      {7, 2, "Currency"},       {7, 10, "Float"},
-      {8, 0, "BCD"},            {9, 0, "Bytes"},
-      {10, 0, "Time"},          {11, 0, "Time Stamp"},
-      {12, 0, "Unsigned Short Integer"}, {13, 0, "Unsigned Integer"},
-      {14, 0, "Double"},        {15, 0, "Var Bytes"},
-      {16, 0, "Lock Info"},     {17, 0, "Cursor"},
-      {18, 0, "Large Integer"}, {19, 0, "Unsigned Large Integer"},
-      {20, 0, "ADT"},           {21, 0, "Array"},
-      {22, 0, "Reference"},     {23, 0, "Table"},
-      {24, 0, "Unknow"},        {0, 0, "Unknow"},
+      {1, 0, "String"},
+      {2, 0, "Date"},
+      {3, 0, "BLOB"},
+      {3, 7, "BLOB"},
+      {4, 0, "Boolean"},
+      {5, 0, "Short Integer"},
+      {6, 0, "Integer"},
+      {6, 10, "AutoInc"},
+      {6, 2, "Integer"},
+      {7, 0, "Float"},
+      {7, 2, "Currency"},
+      {7, 10, "Float"},
+      {8, 0, "BCD"},
+      {9, 0, "Bytes"},
+      {10, 0, "Time"},
+      {11, 0, "Time Stamp"},
+      {12, 0, "Unsigned Short Integer"},
+      {13, 0, "Unsigned Integer"},
+      {14, 0, "Double"},
+      {15, 0, "Var Bytes"},
+      {16, 0, "Lock Info"},
+      {17, 0, "Cursor"},
+      {18, 0, "Large Integer"},
+      {19, 0, "Unsigned Large Integer"},
+      {20, 0, "ADT"},
+      {21, 0, "Array"},
+      {22, 0, "Reference"},
+      {23, 0, "Table"},
+      {24, 0, "Unknow"},
+      {0, 0, "Unknow"},
       {134, 10, "Unknow"},
   };
   for (const TypeNameCase& c : cases)
@@ -335,9 +351,8 @@ TEST(FieldTypeName, NamesEveryCodeAndTheTwoSubtypeVariants) {
 }
 
 TEST(SubtypePosition, IsTheIndexInTheSubtypeListOrZero) {
-  const std::pair<int, int> cases[] = {{0, 0},   {1, 1},   {21, 2},  {22, 3},  {24, 5}, {26, 7},
-                                       {29, 10}, {33, 14}, {37, 18}, {50, 19}, {100, 20},
-                                       {2, 0},   {38, 0},  {99, 0},  {255, 0}, {-1, 0}};
+  const std::pair<int, int> cases[] = {{0, 0},   {1, 1},   {21, 2},   {22, 3}, {24, 5}, {26, 7}, {29, 10}, {33, 14},
+                                       {37, 18}, {50, 19}, {100, 20}, {2, 0},  {38, 0}, {99, 0}, {255, 0}, {-1, 0}};
   for (const auto& [subtype, position] : cases) EXPECT_EQ(SubtypePosition(subtype), position) << subtype;
 }
 

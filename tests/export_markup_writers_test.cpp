@@ -6,11 +6,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "model/code_page.h"
 #include "export/jpeg_codec.h"
 #include "export/markup.h"
 #include "export/picture.h"
 #include "export/text_writers.h"
+#include "model/code_page.h"
 #include "tests/export_writer_support.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/xml_wellformed.h"
@@ -149,15 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"EnhancedMetafile", EnhancedMetafile(2540, 5080), PictureKind::EnhancedMetafile, 96, 192},
         PictureCase{"PlaceableMetafile", PlaceableMetafile(true), PictureKind::Metafile, 192, 96},
         PictureCase{"PlainMetafileWithExtent", PlainMetafile(), PictureKind::Metafile, 120, 50},
-        PictureCase{"Empty", "", PictureKind::None, 0, 0},
-        PictureCase{"BmOnly", "BM", PictureKind::None, 0, 0},
+        PictureCase{"Empty", "", PictureKind::None, 0, 0}, PictureCase{"BmOnly", "BM", PictureKind::None, 0, 0},
         PictureCase{"TruncatedPixels", Bitmap(4, 4).substr(0, 54 + 47), PictureKind::None, 0, 0},
-        PictureCase{"AbsurdWidth", [] { auto b = Bitmap(1, 1, false); Put32(b, 4, 0x7FFFFFFF); return b; }(),
+        PictureCase{"AbsurdWidth",
+                    [] {
+                      auto b = Bitmap(1, 1, false);
+                      Put32(b, 4, 0x7FFFFFFF);
+                      return b;
+                    }(),
                     PictureKind::None, 0, 0},
         PictureCase{"MostNegativeHeight", WithHeight(Bitmap(1, 1, false), 0x80000000), PictureKind::None, 0, 0},
-        PictureCase{"PaletteLargerThanDepth", [] { auto b = PaletteDib(); Put32(b, 32, 100000); return b; }(),
+        PictureCase{"PaletteLargerThanDepth",
+                    [] {
+                      auto b = PaletteDib();
+                      Put32(b, 32, 100000);
+                      return b;
+                    }(),
                     PictureKind::None, 0, 0},
-        PictureCase{"PixelOffsetPastEnd", [] { auto b = Bitmap(1, 1); Put32(b, 10, 0xFFFFFFF0); return b; }(),
+        PictureCase{"PixelOffsetPastEnd",
+                    [] {
+                      auto b = Bitmap(1, 1);
+                      Put32(b, 10, 0xFFFFFFF0);
+                      return b;
+                    }(),
                     PictureKind::None, 0, 0},
         PictureCase{"JpegMarkerThenNoise", std::string("\xFF\xD8\xFF\xE0garbage-garbage", 19), PictureKind::None, 0, 0},
         PictureCase{"TruncatedJpeg", Jpeg(7, 5).substr(0, 30), PictureKind::None, 0, 0},
@@ -199,18 +213,21 @@ class MarkupEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(MarkupEscapes, AsTheTableSays) { EXPECT_EQ(EscapeMarkup(GetParam().in), GetParam().out); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MarkupEscapes,
-    ::testing::Values(EscapeCase{"LineEnds", "a\nb\rc", "a&car;b&ret;c"},
-                      EscapeCase{"Quotes", "\"'", "&quot;&apos;"},
-                      EscapeCase{"Markup", "<&>|", "&lt;&amp;&gt;&brvbar;"},
-                      EscapeCase{"AnsiSymbols", "\x99\xA9\xB0\xB6", "&trade;&copy;&deg;&para;"},
-                      EscapeCase{"OthersCopied", "caf\xE9\t;", "caf\xE9\t;"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MarkupEscapes,
+                         ::testing::Values(EscapeCase{"LineEnds", "a\nb\rc", "a&car;b&ret;c"},
+                                           EscapeCase{"Quotes", "\"'", "&quot;&apos;"},
+                                           EscapeCase{"Markup", "<&>|", "&lt;&amp;&gt;&brvbar;"},
+                                           EscapeCase{"AnsiSymbols", "\x99\xA9\xB0\xB6", "&trade;&copy;&deg;&para;"},
+                                           EscapeCase{"OthersCopied", "caf\xE9\t;", "caf\xE9\t;"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Base64, Rfc4648Vectors) {
-  const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                         {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
                                                          {"foobar", "Zm9vYmFy"}};
   for (const auto& [in, out] : vectors) EXPECT_EQ(Base64Encode(in), out) << in;
   EXPECT_EQ(Base64Encode(std::string("\0\xFF\xFE", 3)), "AP/+");
@@ -228,18 +245,45 @@ TEST(HtmlExport, LinesCellsAndPictures) {
   ExportToHTML(table.Host(), job, table.Data());
   const std::string dir = std::filesystem::absolute(table.Dir().Path()).string();
   const std::vector<std::string> expected = {
-      "<html>", "<head>", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">",
-      "<meta name=\"GENERATOR\" content=\"Tessaly\">", "<title>Tessaly</title>", "</head>", "", "<body>", "",
+      "<html>",
+      "<head>",
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">",
+      "<meta name=\"GENERATOR\" content=\"Tessaly\">",
+      "<title>Tessaly</title>",
+      "</head>",
+      "",
+      "<body>",
+      "",
       "<table border=\"1\">",
-      "  <tr>", "    <td align=\"center\"><b>#</b></td>", "    <td align=\"center\"><b>ID</b></td>",
-      "    <td align=\"center\"><b>Name</b></td>", "    <td align=\"center\"><b>Pic</b></td>", "  </tr>",
-      "  <tr>", "    <td align=\"right\">1</td>", "    <td align=\"right\">15</td>", "    <td>&nbsp</td>",
-      "    <td><img src=\"" + dir + "/pic1_3.bmp\" width=\"2\" height=\"2\"></td>", "  </tr>",
-      "  <tr>", "    <td align=\"right\">2</td>", "    <td align=\"right\">7</td>", "    <td>x&lt;y</td>",
-      "    <td><img src=\"" + dir + "/pic2_3.jpg\" width=\"3\" height=\"2\"></td>", "  </tr>",
-      "  <tr>", "    <td align=\"right\">3</td>", "    <td align=\"right\">8</td>", "    <td>&#1;</td>",
-      "    <td>not a picture</td>", "  </tr>",
-      "</table>", "", "<p>H</p>", "</body>", "</html>"};
+      "  <tr>",
+      "    <td align=\"center\"><b>#</b></td>",
+      "    <td align=\"center\"><b>ID</b></td>",
+      "    <td align=\"center\"><b>Name</b></td>",
+      "    <td align=\"center\"><b>Pic</b></td>",
+      "  </tr>",
+      "  <tr>",
+      "    <td align=\"right\">1</td>",
+      "    <td align=\"right\">15</td>",
+      "    <td>&nbsp</td>",
+      "    <td><img src=\"" + dir + "/pic1_3.bmp\" width=\"2\" height=\"2\"></td>",
+      "  </tr>",
+      "  <tr>",
+      "    <td align=\"right\">2</td>",
+      "    <td align=\"right\">7</td>",
+      "    <td>x&lt;y</td>",
+      "    <td><img src=\"" + dir + "/pic2_3.jpg\" width=\"3\" height=\"2\"></td>",
+      "  </tr>",
+      "  <tr>",
+      "    <td align=\"right\">3</td>",
+      "    <td align=\"right\">8</td>",
+      "    <td>&#1;</td>",
+      "    <td>not a picture</td>",
+      "  </tr>",
+      "</table>",
+      "",
+      "<p>H</p>",
+      "</body>",
+      "</html>"};
   EXPECT_EQ(FileLines(job.fileName), expected);
   EXPECT_EQ(ReadWholeFile(table.Dir() / "pic1_3.bmp"), Bitmap(2, 2));
   EXPECT_EQ(ReadWholeFile(table.Dir() / "pic2_3.jpg"), jpeg);
@@ -257,22 +301,46 @@ TEST(HtmlExport, StructureGridAlignsColumnsZeroAndThree) {
   EXPECT_EQ(lines.at(firstDataRow + 4).rfind("    <td align=\"right\">", 0), 0u);
 }
 
-const std::vector<std::string> kStylesheetLines = {
-    "<?xml version=\"1.0\"?>",
-    "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/TR/WD-xsl\">",
-    "  <xsl:template match=\"/\">", "    <xsl:apply-templates/>", "  </xsl:template>", "",
-    "  <xsl:template match=\"DATAPACKET\">", "    <table border=\"1\">",
-    "    <xsl:apply-templates select=\"METADATA/FIELDS\"/>", "    <xsl:apply-templates select=\"ROWDATA/ROW\"/>",
-    "    </table>", "  </xsl:template>", "",
-    "  <xsl:template match=\"FIELDS\">", "    <tr>", "    <xsl:apply-templates/>", "    </tr>", "  </xsl:template>", "",
-    "  <xsl:template match=\"FIELD\">", "    <th>", "    <xsl:value-of select=\"@fieldname\"/>", "    </th>",
-    "  </xsl:template>", "",
-    "  <xsl:template match=\"ROWDATA/ROW\">", "    <tr>", "    <xsl:for-each select=\"@*\">", "      <td>",
-    "      <xsl:value-of/>", "      </td>", "    </xsl:for-each>", "    </tr>", "  </xsl:template>", "",
-    "</xsl:stylesheet>", ""};
+const std::vector<std::string> kStylesheetLines = {"<?xml version=\"1.0\"?>",
+                                                   "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/TR/WD-xsl\">",
+                                                   "  <xsl:template match=\"/\">",
+                                                   "    <xsl:apply-templates/>",
+                                                   "  </xsl:template>",
+                                                   "",
+                                                   "  <xsl:template match=\"DATAPACKET\">",
+                                                   "    <table border=\"1\">",
+                                                   "    <xsl:apply-templates select=\"METADATA/FIELDS\"/>",
+                                                   "    <xsl:apply-templates select=\"ROWDATA/ROW\"/>",
+                                                   "    </table>",
+                                                   "  </xsl:template>",
+                                                   "",
+                                                   "  <xsl:template match=\"FIELDS\">",
+                                                   "    <tr>",
+                                                   "    <xsl:apply-templates/>",
+                                                   "    </tr>",
+                                                   "  </xsl:template>",
+                                                   "",
+                                                   "  <xsl:template match=\"FIELD\">",
+                                                   "    <th>",
+                                                   "    <xsl:value-of select=\"@fieldname\"/>",
+                                                   "    </th>",
+                                                   "  </xsl:template>",
+                                                   "",
+                                                   "  <xsl:template match=\"ROWDATA/ROW\">",
+                                                   "    <tr>",
+                                                   "    <xsl:for-each select=\"@*\">",
+                                                   "      <td>",
+                                                   "      <xsl:value-of/>",
+                                                   "      </td>",
+                                                   "    </xsl:for-each>",
+                                                   "    </tr>",
+                                                   "  </xsl:template>",
+                                                   "",
+                                                   "</xsl:stylesheet>",
+                                                   ""};
 
 const std::vector<std::string> kEntityLines = {
-    "<!DOCTYPE DATAPACKET [",       "  <!ENTITY car \"&#38;#10;\">", "  <!ENTITY ret \"&#38;#13;\">",
+    "<!DOCTYPE DATAPACKET [",        "  <!ENTITY car \"&#38;#10;\">", "  <!ENTITY ret \"&#38;#13;\">",
     "  <!ENTITY brvbar \"&#124;\">", "  <!ENTITY trade \"&#8482;\">", "  <!ENTITY copy \"&#169;\">",
     "  <!ENTITY deg \"&#176;\">",    "  <!ENTITY para \"&#182;\">",   "]>"};
 
@@ -286,8 +354,10 @@ class XmlExport : public ::testing::Test {
  protected:
   XmlExport()
       : table_({fx::MakeField("ID", fx::type::kInteger), fx::MakeField("Na\"me<", fx::type::kString, 0, 20),
-                fx::MakeField("Notes", fx::type::kBlob, fx::subtype::kMemo), fx::MakeField("Tail", fx::type::kString, 0, 10)},
-               {{std::int64_t{1}, fx::TextValue("a&b|c\x01\r\nd"), fx::BlobValue("memo ]]> end\x02"), fx::TextValue("t\"x")}}) {
+                fx::MakeField("Notes", fx::type::kBlob, fx::subtype::kMemo),
+                fx::MakeField("Tail", fx::type::kString, 0, 10)},
+               {{std::int64_t{1}, fx::TextValue("a&b|c\x01\r\nd"), fx::BlobValue("memo ]]> end\x02"),
+                 fx::TextValue("t\"x")}}) {
     table_.settings.headerToExport = "H--x";
   }
   std::vector<std::string> Export(const std::string& colList) {
@@ -310,20 +380,38 @@ TEST_F(XmlExport, StylesheetIsExactlyTheFixedText) {
 }
 
 TEST_F(XmlExport, BlobColumnTurnsTheFollowingColumnsIntoElements) {
-  const std::vector<std::string> expected = Joined(
-      {{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
-        "<?xml-stylesheet type=\"text/xsl\" href=\"out.xsl\"?>", "<!-- H- -x -->"},
-       kEntityLines,
-       {"<DATAPACKET Version=\"2.0\">", "<METADATA>", "  <FIELDS>",
-        "   <FIELD fieldname=\"#\" attrname=\"COL1\" />", "   <FIELD fieldname=\"ID\" attrname=\"COL2\" />",
-        "   <FIELD fieldname=\"Na&quot;me&lt;\" attrname=\"COL3\" />",
-        "   <FIELD fieldname=\"Notes\" attrname=\"COL4\" />", "   <FIELD fieldname=\"Tail\" attrname=\"COL5\" />",
-        "  </FIELDS>", "</METADATA>", "<ROWDATA>",
-        "<ROW", " COL1=\"#\"", " COL2=\"ID\"", " COL3=\"Na&quot;me&lt;\"", " >", " <COL4><![CDATA[Notes]]></COL4>",
-        " <COL5>\"Tail\"</COL5>", "</ROW>",
-        "<ROW", " COL1=\"1\"", " COL2=\"1\"", " COL3=\"a&amp;b&brvbar;c?&ret;&car;d\"", " >",
-        " <COL4><![CDATA[memo ]]]]><![CDATA[> end?]]></COL4>", " <COL5>\"t&quot;x\"</COL5>", "</ROW>",
-        "</ROWDATA></DATAPACKET>"}});
+  const std::vector<std::string> expected =
+      Joined({{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>",
+               "<?xml-stylesheet type=\"text/xsl\" href=\"out.xsl\"?>", "<!-- H- -x -->"},
+              kEntityLines,
+              {"<DATAPACKET Version=\"2.0\">",
+               "<METADATA>",
+               "  <FIELDS>",
+               "   <FIELD fieldname=\"#\" attrname=\"COL1\" />",
+               "   <FIELD fieldname=\"ID\" attrname=\"COL2\" />",
+               "   <FIELD fieldname=\"Na&quot;me&lt;\" attrname=\"COL3\" />",
+               "   <FIELD fieldname=\"Notes\" attrname=\"COL4\" />",
+               "   <FIELD fieldname=\"Tail\" attrname=\"COL5\" />",
+               "  </FIELDS>",
+               "</METADATA>",
+               "<ROWDATA>",
+               "<ROW",
+               " COL1=\"#\"",
+               " COL2=\"ID\"",
+               " COL3=\"Na&quot;me&lt;\"",
+               " >",
+               " <COL4><![CDATA[Notes]]></COL4>",
+               " <COL5>\"Tail\"</COL5>",
+               "</ROW>",
+               "<ROW",
+               " COL1=\"1\"",
+               " COL2=\"1\"",
+               " COL3=\"a&amp;b&brvbar;c?&ret;&car;d\"",
+               " >",
+               " <COL4><![CDATA[memo ]]]]><![CDATA[> end?]]></COL4>",
+               " <COL5>\"t&quot;x\"</COL5>",
+               "</ROW>",
+               "</ROWDATA></DATAPACKET>"}});
   EXPECT_EQ(Export(""), expected);
 }
 
@@ -332,8 +420,9 @@ TEST_F(XmlExport, RowsWithoutBlobsCloseTheirStartTag) {
   table_.Host().includeRecordNumber = false;
   const std::vector<std::string> lines = Export("2;");
   const std::vector<std::string> tail(lines.end() - 7, lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"<ROW", " COL3=\"Na&quot;me&lt;\"", "/>", "<ROW",
-                                            " COL3=\"a&amp;b&brvbar;c?&ret;&car;d\"", "/>", "</ROWDATA></DATAPACKET>"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"<ROW", " COL3=\"Na&quot;me&lt;\"", "/>", "<ROW",
+                                      " COL3=\"a&amp;b&brvbar;c?&ret;&car;d\"", "/>", "</ROWDATA></DATAPACKET>"}));
 }
 
 TEST_F(XmlExport, Utf16IsWellFormedToo) {
@@ -360,7 +449,8 @@ class JsonExport : public ::testing::Test {
       : table_({fx::MakeField("Name", fx::type::kString, 0, 30), fx::MakeField("Amount", fx::type::kFloat),
                 fx::MakeField("Born", fx::type::kDate), fx::MakeField("At", fx::type::kTimeStamp),
                 fx::MakeField("T", fx::type::kTime), fx::MakeField("Notes", fx::type::kBlob, fx::subtype::kMemo),
-                fx::MakeField("Bin", fx::type::kBlob, fx::subtype::kBinary), fx::MakeField("Last", fx::type::kString, 0, 5)},
+                fx::MakeField("Bin", fx::type::kBlob, fx::subtype::kBinary),
+                fx::MakeField("Last", fx::type::kString, 0, 5)},
                {{fx::TextValue("q\"b\\s\x01 caf\xE9"), 1.5, fx::DateValue(1999, 12, 31),
                  fx::StampValue(2024, 11, 5, 16, 42, 10), fx::TimeValue(18, 0, 0), fx::BlobValue("hi"),
                  fx::BlobValue(std::string("\0\xFF", 2)), fx::TextValue("z")},
@@ -379,12 +469,15 @@ class JsonExport : public ::testing::Test {
 TEST_F(JsonExport, MembersDatesBlobsAndEscapes) {
   const std::vector<std::string> expected = {
       "[",
-      "  { \"RecNo\": \"0\", \"Name\": \"Name\", \"Amount\": \"Amount\", \"Born\": \"Born\", \"At\": \"At\", \"T\": \"T\", "
+      "  { \"RecNo\": \"0\", \"Name\": \"Name\", \"Amount\": \"Amount\", \"Born\": \"Born\", \"At\": \"At\", \"T\": "
+      "\"T\", "
       "\"Notes\": \"Notes\", \"Bin\": \"Bin\", \"Last\": \"Last\" },",
-      "  { \"RecNo\": \"1\", \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\", \"Born\": \"1999-12-31\", "
+      "  { \"RecNo\": \"1\", \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\", \"Born\": "
+      "\"1999-12-31\", "
       "\"At\": \"2024-11-05T16:42:10.000Z\", \"T\": \"T18:00:00.000Z\", \"Notes\": \"aGk=\", \"Bin\": \"AP8=\", "
       "\"Last\": \"z\" },",
-      "  { \"RecNo\": \"2\", \"Name\": null, \"Amount\": null, \"Born\": null, \"At\": null, \"T\": null, \"Notes\": null, "
+      "  { \"RecNo\": \"2\", \"Name\": null, \"Amount\": null, \"Born\": null, \"At\": null, \"T\": null, \"Notes\": "
+      "null, "
       "\"Bin\": null, \"Last\": \"last\" }",
       "]"};
   EXPECT_EQ(Export(""), expected);
@@ -394,9 +487,10 @@ TEST_F(JsonExport, MembersDatesBlobsAndEscapes) {
 
 TEST_F(JsonExport, LastMemberAndLastObjectHaveNoComma) {
   table_.Host().includeRecordNumber = false;
-  EXPECT_EQ(Export("1;2;"), (std::vector<std::string>{"[", "  { \"Name\": \"Name\", \"Amount\": \"Amount\" },",
-                                                       "  { \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\" },",
-                                                       "  { \"Name\": null, \"Amount\": null }", "]"}));
+  EXPECT_EQ(Export("1;2;"),
+            (std::vector<std::string>{"[", "  { \"Name\": \"Name\", \"Amount\": \"Amount\" },",
+                                      "  { \"Name\": \"q\\\"b\\\\s\\u0001 caf\xC3\xA9\", \"Amount\": \"1.5\" },",
+                                      "  { \"Name\": null, \"Amount\": null }", "]"}));
   table_.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 2; });
   const std::vector<std::string> filtered = Export("8;", "not last");
   EXPECT_EQ(filtered, (std::vector<std::string>{"[", "  { \"Last\": \"Last\" },", "  { \"Last\": \"z\" }", "]"}));
@@ -408,10 +502,10 @@ TEST(JsonValues, RecordNumberNeverCollidesAndTimesKeepTheirMilliseconds) {
   ExportTable table({fx::MakeField("RecNo", fx::type::kString, 0, 10), fx::MakeField("RecNo_2", fx::type::kInteger),
                      fx::MakeField("T", fx::type::kTime), fx::MakeField("S", fx::type::kTimeStamp),
                      fx::MakeField("B", fx::type::kBcd, 0, 20)},
-                    {{fx::TextValue("a"), std::int64_t{7}, fx::TimeValue(0, 0, 0), fx::StampValue(2001, 2, 3, 4, 5, 6, 789),
-                      fx::BcdValue("-912345678901234.56", 20, 4)},
-                     {fx::TextValue("b"), std::int64_t{8}, fx::TimeValue(23, 59, 59, 1), fx::StampValue(1899, 12, 30, 12, 0, 0),
-                      fx::BcdValue("9999999999999.9999", 20, 4)}});
+                    {{fx::TextValue("a"), std::int64_t{7}, fx::TimeValue(0, 0, 0),
+                      fx::StampValue(2001, 2, 3, 4, 5, 6, 789), fx::BcdValue("-912345678901234.56", 20, 4)},
+                     {fx::TextValue("b"), std::int64_t{8}, fx::TimeValue(23, 59, 59, 1),
+                      fx::StampValue(1899, 12, 30, 12, 0, 0), fx::BcdValue("9999999999999.9999", 20, 4)}});
   const ExportJob job{table.PathOf("n.json"), "", "", -1, -1};
   ExportToJSON(table.Host(), job, table.Data());
   const json parsed = ParseJsonFile(job.fileName);
@@ -481,8 +575,8 @@ TEST(FixtureTables, ThroughEveryTextWriter) {
     ASSERT_FALSE(error.has_value()) << *error;
     ExportHost host(document, settings, locale);
     ++tables;
-    for (const ExportCodePage codePage : {ExportCodePage::Ansi, ExportCodePage::Oem, ExportCodePage::Utf8,
-                                          ExportCodePage::Utf16LE}) {
+    for (const ExportCodePage codePage :
+         {ExportCodePage::Ansi, ExportCodePage::Oem, ExportCodePage::Utf8, ExportCodePage::Utf16LE}) {
       settings.exportCodePage = codePage;
       for (const GridKind kind : {GridKind::Data, GridKind::Structure, GridKind::General}) {
         const GridModel& grid = document.Grid(kind);

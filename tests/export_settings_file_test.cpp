@@ -30,20 +30,22 @@ TEST_P(ExportSettingsLookupTest, FindsValue) {
   EXPECT_EQ(ExportSettings::Parse(c.bytes).Find(c.name), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ExportSettings, ExportSettingsLookupTest,
-    ::testing::Values(
-        LookupCase{"CrLf", "Format=csv\r\nFilter=a=b\r\n", "Filter", "a=b"},
-        LookupCase{"Lf", "Format=csv\nFilter=x\n", "Format", "csv"},
-        LookupCase{"NoFinalLineEnd", "Format=csv\nFilter=x", "Filter", "x"},
-        LookupCase{"NameInAnyCase", "fOrMaT=csv\r\n", "FORMAT", "csv"},
-        LookupCase{"FirstLineWins", "Format=csv\nFORMAT=xls\n", "format", "csv"},
-        LookupCase{"Trimmed", "  Format \t=  csv \t\r\n", "Format", "csv"},
-        LookupCase{"EmptyValueIsPresent", "FileName=\r\n", "FileName", ""},
-        LookupCase{"LineWithoutEqualsIgnored", "Format\nFilter=x\n", "Format", std::nullopt},
-        LookupCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF" "Format=csv\r\n", "Format", "csv"},
-        LookupCase{"Absent", "Format=csv\n", "Sort", std::nullopt}),
-    LabelOf());
+INSTANTIATE_TEST_SUITE_P(ExportSettings, ExportSettingsLookupTest,
+                         ::testing::Values(LookupCase{"CrLf", "Format=csv\r\nFilter=a=b\r\n", "Filter", "a=b"},
+                                           LookupCase{"Lf", "Format=csv\nFilter=x\n", "Format", "csv"},
+                                           LookupCase{"NoFinalLineEnd", "Format=csv\nFilter=x", "Filter", "x"},
+                                           LookupCase{"NameInAnyCase", "fOrMaT=csv\r\n", "FORMAT", "csv"},
+                                           LookupCase{"FirstLineWins", "Format=csv\nFORMAT=xls\n", "format", "csv"},
+                                           LookupCase{"Trimmed", "  Format \t=  csv \t\r\n", "Format", "csv"},
+                                           LookupCase{"EmptyValueIsPresent", "FileName=\r\n", "FileName", ""},
+                                           LookupCase{"LineWithoutEqualsIgnored", "Format\nFilter=x\n", "Format",
+                                                      std::nullopt},
+                                           LookupCase{"ByteOrderMarkSkipped",
+                                                      "\xEF\xBB\xBF"
+                                                      "Format=csv\r\n",
+                                                      "Format", "csv"},
+                                           LookupCase{"Absent", "Format=csv\n", "Sort", std::nullopt}),
+                         LabelOf());
 
 const std::filesystem::path kCurrentDir = "/work/cur";
 const std::filesystem::path kProgramDir = "/opt/tessaly";
@@ -104,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.firstRow = 10;
                     r.lastRow = 20;
                   }},
-        ApplyCase{"RowsNotNumbers", "FirstRow=ten\nLastRow=2.5",
-                  [](StartupRequest&, StartupSwitches&) {}},
+        ApplyCase{"RowsNotNumbers", "FirstRow=ten\nLastRow=2.5", [](StartupRequest&, StartupSwitches&) {}},
         ApplyCase{"FilterFieldListSort", "Filter=Name = 'x'\nFieldList=Name; City\nSort=name",
                   [](StartupRequest& r, StartupSwitches&) {
                     r.filter = "Name = 'x'";
@@ -123,24 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
                     s.createTableStatement = false;
                     s.includeRecordNumber = false;
                   }},
-        ApplyCase{"CreateTableAndRecNoOnForOtherValues", "CreateTableSQL=no\nIncludeRecNoInExport=",
-                  [](StartupRequest&, StartupSwitches&) {}},
-        ApplyCase{"BreakAndSchemaOn",
-                  "BreakExportOnException=1\nAddDBSchemaToSQLExport=1\nDBSchemaToSQLExport=[sales]",
+        ApplyCase{"CreateTableAndRecNoOnForOtherValues",
+                  "CreateTableSQL=no\nIncludeRecNoInExport=", [](StartupRequest&, StartupSwitches&) {}},
+        ApplyCase{"BreakAndSchemaOn", "BreakExportOnException=1\nAddDBSchemaToSQLExport=1\nDBSchemaToSQLExport=[sales]",
                   [](StartupRequest&, StartupSwitches& s) {
                     s.breakExportOnException = true;
                     s.addDbSchemaToSqlExport = true;
                     s.dbSchema = "[sales]";
                   }},
-        ApplyCase{"BreakAndSchemaOffForOtherValues",
-                  "BreakExportOnException=yes\nAddDBSchemaToSQLExport=true",
+        ApplyCase{"BreakAndSchemaOffForOtherValues", "BreakExportOnException=yes\nAddDBSchemaToSQLExport=true",
                   [](StartupRequest&, StartupSwitches&) {}},
-        ApplyCase{"EmptySchemaIsSet", "DBSchemaToSQLExport=",
-                  [](StartupRequest&, StartupSwitches& s) { s.dbSchema = ""; }},
+        ApplyCase{"EmptySchemaIsSet",
+                  "DBSchemaToSQLExport=", [](StartupRequest&, StartupSwitches& s) { s.dbSchema = ""; }},
         ApplyCase{"LanguageInProgramFolder", "Language=Deutsch.lng",
-                  [](StartupRequest&, StartupSwitches& s) {
-                    s.languageFile = "/opt/tessaly/Deutsch.lng";
-                  }},
+                  [](StartupRequest&, StartupSwitches& s) { s.languageFile = "/opt/tessaly/Deutsch.lng"; }},
         ApplyCase{"CsvTabAndQualifier", "CSVExportDelimiter={tab}\nCSVExportQualifier='",
                   [](StartupRequest&, StartupSwitches& s) {
                     s.csvDelimiter = '\t';
@@ -163,21 +160,18 @@ class ExportSourceTest : public ::testing::TestWithParam<SourceCase> {};
 TEST_P(ExportSourceTest, SelectsGrid) {
   StartupRequest request;
   StartupSwitches switches;
-  ApplyExportSettings(ExportSettings::Parse(std::string("ExportSource=") + GetParam().value),
-                      kCurrentDir, kProgramDir, request, switches);
+  ApplyExportSettings(ExportSettings::Parse(std::string("ExportSource=") + GetParam().value), kCurrentDir, kProgramDir,
+                      request, switches);
   EXPECT_EQ(request.source, GetParam().source);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExportSettings, ExportSourceTest,
-                         ::testing::Values(SourceCase{"G", ExportSource::General},
-                                           SourceCase{"gen", ExportSource::General},
-                                           SourceCase{" General ", ExportSource::General},
-                                           SourceCase{"s", ExportSource::Structure},
-                                           SourceCase{"Struct", ExportSource::Structure},
-                                           SourceCase{"structure", ExportSource::Structure},
-                                           SourceCase{"keys", ExportSource::Data},
-                                           SourceCase{"GENERALS", ExportSource::Data},
-                                           SourceCase{"", ExportSource::Data}));
+INSTANTIATE_TEST_SUITE_P(
+    ExportSettings, ExportSourceTest,
+    ::testing::Values(SourceCase{"G", ExportSource::General}, SourceCase{"gen", ExportSource::General},
+                      SourceCase{" General ", ExportSource::General}, SourceCase{"s", ExportSource::Structure},
+                      SourceCase{"Struct", ExportSource::Structure}, SourceCase{"structure", ExportSource::Structure},
+                      SourceCase{"keys", ExportSource::Data}, SourceCase{"GENERALS", ExportSource::Data},
+                      SourceCase{"", ExportSource::Data}));
 
 TEST(ApplyExportSettings, LeavesUnnamedSettingsAlone) {
   StartupRequest request;
@@ -186,8 +180,8 @@ TEST(ApplyExportSettings, LeavesUnnamedSettingsAlone) {
   switches.languageFile = "/opt/tessaly/fr.lng";
   switches.dbSchema = "[dbo]";
   switches.csvDelimiter = ',';
-  ApplyExportSettings(ExportSettings::Parse("CodePage=ANSI\nCSVExportDelimiter=\n"), kCurrentDir,
-                      kProgramDir, request, switches);
+  ApplyExportSettings(ExportSettings::Parse("CodePage=ANSI\nCSVExportDelimiter=\n"), kCurrentDir, kProgramDir, request,
+                      switches);
   EXPECT_EQ(switches.codePage, DisplayCodePage::Oem);
   EXPECT_EQ(switches.languageFile, "/opt/tessaly/fr.lng");
   EXPECT_EQ(switches.dbSchema, "[dbo]");
@@ -197,8 +191,7 @@ TEST(ApplyExportSettings, LeavesUnnamedSettingsAlone) {
 class ReadExportSettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tessaly-export-settings-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("tessaly-export-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -220,8 +213,8 @@ TEST_F(ReadExportSettingsFileTest, MissingOrUnreadableFileNamesIt) {
     std::string ending;
   };
   std::filesystem::create_directories(dir_ / "folder.ini");
-  for (const Case& c : {Case{dir_ / "missing.ini", "\" does not exist."},
-                        Case{dir_ / "folder.ini", "\" cannot be read."}}) {
+  for (const Case& c :
+       {Case{dir_ / "missing.ini", "\" does not exist."}, Case{dir_ / "folder.ini", "\" cannot be read."}}) {
     try {
       ReadExportSettingsFile(c.file);
       ADD_FAILURE() << "no error for " << c.file;

@@ -49,22 +49,45 @@ TEST_P(CsvLines, AsTheSettingsSay) {
   EXPECT_EQ(FileLines(job.fileName), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CsvLines,
-    ::testing::Values(
-        CsvCase{"EmptyFirstValueKeepsItsDelimiter", ',', '\'', {fx::NullValue(), fx::TextValue("b"), fx::TextValue("c"), fx::NullValue()}, false,
-                {"'A','B','C','N'", ",'b','c',"}},
-        CsvCase{"QualifierInsideIsDoubled", ',', '\'', {fx::TextValue("a'b"), fx::NullValue(), fx::NullValue(), 15.0}, false,
-                {"'A','B','C','N'", "'a''b',,,15"}},
-        CsvCase{"CommaDecimalNumberIsQualified", ',', '"', {fx::NullValue(), fx::NullValue(), fx::NullValue(), 1.5}, true,
-                {"\"A\",\"B\",\"C\",\"N\"", ",,,\"1,5\""}},
-        CsvCase{"WholeNumberIsBare", ',', '"', {fx::TextValue("x"), fx::NullValue(), fx::NullValue(), 15.0}, true,
-                {"\"A\",\"B\",\"C\",\"N\"", "\"x\",,,15"}},
-        CsvCase{"NoQualifier", ';', 0, {fx::TextValue("a;b"), fx::TextValue("c"), fx::NullValue(), 2.5}, false,
-                {"A;B;C;N", "a;b;c;;2.5"}},
-        CsvCase{"NoDelimiter", 0, 0, {fx::TextValue("a"), fx::TextValue("b"), fx::TextValue("c"), 1.0}, false,
-                {"ABCN", "abc1"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CsvLines,
+                         ::testing::Values(CsvCase{"EmptyFirstValueKeepsItsDelimiter",
+                                                   ',',
+                                                   '\'',
+                                                   {fx::NullValue(), fx::TextValue("b"), fx::TextValue("c"),
+                                                    fx::NullValue()},
+                                                   false,
+                                                   {"'A','B','C','N'", ",'b','c',"}},
+                                           CsvCase{"QualifierInsideIsDoubled",
+                                                   ',',
+                                                   '\'',
+                                                   {fx::TextValue("a'b"), fx::NullValue(), fx::NullValue(), 15.0},
+                                                   false,
+                                                   {"'A','B','C','N'", "'a''b',,,15"}},
+                                           CsvCase{"CommaDecimalNumberIsQualified",
+                                                   ',',
+                                                   '"',
+                                                   {fx::NullValue(), fx::NullValue(), fx::NullValue(), 1.5},
+                                                   true,
+                                                   {"\"A\",\"B\",\"C\",\"N\"", ",,,\"1,5\""}},
+                                           CsvCase{"WholeNumberIsBare",
+                                                   ',',
+                                                   '"',
+                                                   {fx::TextValue("x"), fx::NullValue(), fx::NullValue(), 15.0},
+                                                   true,
+                                                   {"\"A\",\"B\",\"C\",\"N\"", "\"x\",,,15"}},
+                                           CsvCase{"NoQualifier",
+                                                   ';',
+                                                   0,
+                                                   {fx::TextValue("a;b"), fx::TextValue("c"), fx::NullValue(), 2.5},
+                                                   false,
+                                                   {"A;B;C;N", "a;b;c;;2.5"}},
+                                           CsvCase{"NoDelimiter",
+                                                   0,
+                                                   0,
+                                                   {fx::TextValue("a"), fx::TextValue("b"), fx::TextValue("c"), 1.0},
+                                                   false,
+                                                   {"ABCN", "abc1"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Only a number's text goes bare: the raw bytes of a Double field (a numeric type code the
 // reader gives as bytes) are qualified, so a line feed inside them stays inside the value.
@@ -101,7 +124,8 @@ class RowSelection : public ::testing::Test {
 };
 
 TEST_F(RowSelection, HeaderRecordNumbersAndAllRows) {
-  EXPECT_EQ(Csv({}), (std::vector<std::string>{"Made by a test", "#,Name,Code", "1,r1,a", "2,r2,b", "3,r3,c", "4,r4,d"}));
+  EXPECT_EQ(Csv({}),
+            (std::vector<std::string>{"Made by a test", "#,Name,Code", "1,r1,a", "2,r2,b", "3,r3,c", "4,r4,d"}));
 }
 
 TEST_F(RowSelection, FirstAndLastRowKeepTheTitles) {
@@ -188,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CodePageCase{"AnsiUnchanged", ExportCodePage::Ansi, "caf\xE9\x80", "caf\xE9\x80"},
                       CodePageCase{"OemCp437", ExportCodePage::Oem, "caf\xE9 \xFC", "caf\x82 \x81"},
                       CodePageCase{"Utf8", ExportCodePage::Utf8, "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
-                      CodePageCase{"Utf16", ExportCodePage::Utf16LE, "a\xE9\x80",
-                                   std::string("a\0\xE9\0\xAC\x20", 6)},
+                      CodePageCase{"Utf16", ExportCodePage::Utf16LE, "a\xE9\x80", std::string("a\0\xE9\0\xAC\x20", 6)},
                       CodePageCase{"EbcdicLetters", ExportCodePage::Ebcdic, "AZaz09 ", "\xC1\xE9\x81\xA9\xF0\xF9\x40"},
                       CodePageCase{"EbcdicPunctuation", ExportCodePage::Ebcdic, "!\"#$%&'()*+,-./",
                                    "\x5A\x7F\x7B\x5B\x6C\x50\x7D\x4D\x5D\x5C\x4E\x6B\x60\x4B\x61"},
@@ -253,7 +276,8 @@ TEST(CodePageList, Utf8ComesFirstAndEveryCodePageOnce) {
 
 TEST(OemRepresentation, LookAlikeQuotesAreDoubledToo) {
   // "“" (0x93) has no OEM code; it is written as '"', which must then be doubled.
-  ExportTable table({fx::MakeField("Name", fx::type::kString, 0, 10)}, {{fx::TextValue("a\x93" "b")}});
+  ExportTable table({fx::MakeField("Name", fx::type::kString, 0, 10)}, {{fx::TextValue("a\x93"
+                                                                                       "b")}});
   table.settings.addHeaderToExport = false;
   table.settings.exportCodePage = ExportCodePage::Oem;
   table.Host().includeRecordNumber = false;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "export/export_host.h"
 #include "model/settings.h"
 #include "model/table_document.h"
-#include "export/export_host.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "expr/expression_node.h"
 #include "expr/expression_errors.h"
 #include "expr/expression_evaluator.h"
+#include "expr/expression_node.h"
 
 namespace tessaly {
 namespace {

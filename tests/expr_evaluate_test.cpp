@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "expr/expression_dates.h"
-#include "expr/expression_values.h"
 #include "expr/expression_errors.h"
-#include "expr/row_filter.h"
 #include "expr/expression_evaluator.h"
+#include "expr/expression_values.h"
+#include "expr/row_filter.h"
 
 namespace tessaly {
 namespace {
@@ -27,9 +27,9 @@ class FakeFields : public RecordFields {
 
  private:
   std::vector<std::string> names_{"City", "Age", "Name", "Born", "Score", "Missing", "Quoted"};
-  std::vector<Variant> values_{Variant::String("Paris"),       Variant::Integer(42),  Variant::String("Anna"),
-                               Variant::DateTime(kNewYearsEve1999), Variant::Double(1.5), Variant::Null(),
-                               Variant::String("[x]")};
+  std::vector<Variant> values_{
+      Variant::String("Paris"), Variant::Integer(42), Variant::String("Anna"), Variant::DateTime(kNewYearsEve1999),
+      Variant::Double(1.5),     Variant::Null(),      Variant::String("[x]")};
 };
 
 Locale DotLocale() { return Locale(); }
@@ -314,8 +314,8 @@ TEST(ExprEvaluate, RandomStaysInRange) {
 }
 
 TEST(ExprEvaluate, DateTimeFromStringGivesTheDateAndTime) {
-  const Variant value = EvaluateWith(
-      "DATETIMEFROMSTRING(\"05/11/2020 14:30\", \"dd/mm/yyyy hh:nn\", \"/\", \":\")", DotLocale());
+  const Variant value =
+      EvaluateWith("DATETIMEFROMSTRING(\"05/11/2020 14:30\", \"dd/mm/yyyy hh:nn\", \"/\", \":\")", DotLocale());
   ASSERT_EQ(value.Kind(), VariantKind::DateTime);
   EXPECT_DOUBLE_EQ(value.AsDateTime(), EncodeDate(2020, 11, 5) + EncodeTime(14, 30, 0, 0));
 }

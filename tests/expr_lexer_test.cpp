@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "expr/lexer.h"
 #include "expr/expression_errors.h"
+#include "expr/lexer.h"
 
 namespace tessaly {
 namespace {
@@ -105,8 +105,8 @@ TEST(ExprLexer, OperatorTable) {
   const struct {
     const char* text;
     int rank;
-  } ranks[] = {{"+", 1}, {"^", 5}, {"!", 6}, {"<=", 10}, {"!=", 13}, {"and", 14}, {"Or", 15}, {"NOT", 16},
-               {"=-", 0}, {"", 0},  {"ANDX", 0}};
+  } ranks[] = {{"+", 1},   {"^", 5},    {"!", 6},  {"<=", 10}, {"!=", 13}, {"and", 14},
+               {"Or", 15}, {"NOT", 16}, {"=-", 0}, {"", 0},    {"ANDX", 0}};
   for (const auto& row : ranks) EXPECT_EQ(OperatorRank(row.text), row.rank) << row.text;
   EXPECT_EQ(OperandCount(op::kFactorial), 1);
   EXPECT_EQ(OperandCount(op::kNot), 1);

@@ -46,16 +46,30 @@ INSTANTIATE_TEST_SUITE_P(
         FieldNameCase{"Empty", "", 3, true, '_', ""},
         FieldNameCase{"LatinLettersUpper", "\xE9t\xE9", 1, false, '_', "\xC9T\xC9"},
         FieldNameCase{"LatinLettersLower", "\xC9T\xC9", 2, false, '_', "\xE9t\xE9"},
-        FieldNameCase{"SharpSAndYDiaeresisKeptInUpper", "stra\xDF" "e \xFF", 1, false, '_', "STRA\xDF" "E \xFF"},
-        FieldNameCase{"SignsNotLetters", "a\xD7" "b\xF7", 1, false, '_', "A\xD7" "B\xF7"},
-        FieldNameCase{"SignsNotLettersLower", "A\xD7" "B\xF7", 2, false, '_', "a\xD7" "b\xF7"},
+        FieldNameCase{"SharpSAndYDiaeresisKeptInUpper",
+                      "stra\xDF"
+                      "e \xFF",
+                      1, false, '_',
+                      "STRA\xDF"
+                      "E \xFF"},
+        FieldNameCase{"SignsNotLetters",
+                      "a\xD7"
+                      "b\xF7",
+                      1, false, '_',
+                      "A\xD7"
+                      "B\xF7"},
+        FieldNameCase{"SignsNotLettersLower",
+                      "A\xD7"
+                      "B\xF7",
+                      2, false, '_',
+                      "a\xD7"
+                      "b\xF7"},
         FieldNameCase{"LettersBelow192Untouched", "\x8A\x9A", 1, false, '_', "\x8A\x9A"},
         FieldNameCase{"Replaced", "Order No.", 0, true, '_', "Order_No_"},
         FieldNameCase{"ReplacedWithDash", "a b/c", 0, true, '-', "a-b-c"},
         FieldNameCase{"DeletedWhenNul", "Order No.", 0, true, '\0', "OrderNo"},
         FieldNameCase{"KeptCharacters", "az_AZ09\xC0\xD7\xF7\xFF", 0, true, '-', "az_AZ09\xC0\xD7\xF7\xFF"},
-        FieldNameCase{"ControlAndHighBytesBelow192", std::string("a\0b\t\x7F\x80\xBF", 7), 0, true, '_',
-                      "a_b____"},
+        FieldNameCase{"ControlAndHighBytesBelow192", std::string("a\0b\t\x7F\x80\xBF", 7), 0, true, '_', "a_b____"},
         FieldNameCase{"CaseThenReplacement", "first name", 3, true, '\0', "FirstName"},
         FieldNameCase{"ReplacementNotChecked", "a b", 0, true, ' ', "a b"}),
     LabelOf());

@@ -87,12 +87,12 @@ const DecodeCase kCases[] = {
 
     // Time stamps: milliseconds whose whole days are day numbers.
     {"StampZeroIsDayZeroNotNull", 11, TimeStamp(0), Variant::DateTime(-693594), kDateTime, L},
-    {"StampNoonOfEpochDay", 11, TimeStamp(kEpochDay * kMsPerDay + 43200000), Variant::DateTime(0.5), kDateTime, L},
-    {"StampHalfMillisecondTiesToEvenDown", 11, TimeStamp(kEpochDay * kMsPerDay + 86400000 + 2.5),
+    {"StampNoonOfEpochDay", 11, TimeStamp(kEpochDay* kMsPerDay + 43200000), Variant::DateTime(0.5), kDateTime, L},
+    {"StampHalfMillisecondTiesToEvenDown", 11, TimeStamp(kEpochDay* kMsPerDay + 86400000 + 2.5),
      Variant::DateTime(1 + 2 / kMsPerDay), kDateTime, L},
-    {"StampHalfMillisecondTiesToEvenUp", 11, TimeStamp(kEpochDay * kMsPerDay + 86400000 + 3.5),
+    {"StampHalfMillisecondTiesToEvenUp", 11, TimeStamp(kEpochDay* kMsPerDay + 86400000 + 3.5),
      Variant::DateTime(1 + 4 / kMsPerDay), kDateTime, L},
-    {"StampBelowHalfRoundsDown", 11, TimeStamp(kEpochDay * kMsPerDay + 86400000 + 3.4),
+    {"StampBelowHalfRoundsDown", 11, TimeStamp(kEpochDay* kMsPerDay + 86400000 + 3.4),
      Variant::DateTime(1 + 3 / kMsPerDay), kDateTime, L},
     {"StampBeforeEpochCountsTheTimeOfDayBackwards", 11, TimeStamp((kEpochDay - 1) * kMsPerDay + 21600000),
      Variant::DateTime(-1.25), kDateTime, L},
@@ -110,8 +110,8 @@ const DecodeCase kCases[] = {
     {"BcdFourPlacesExact", 8, Bcd("00012345", 4), Variant::Currency(12345), kDecimal, L},
     {"BcdElevenPlaces", 8, Bcd("012345678901", 11), Variant::Currency(1235), kDecimal, L},
     {"BcdRoundingCarriesIntoUnits", 8, Bcd("199999", 5), Variant::Currency(20000), kDecimal, L},
-    {"BcdFifteenIntegerDigits", 8, Bcd("9223372036854775807", 4), Variant::Currency(std::numeric_limits<std::int64_t>::max()),
-     kDecimal, L},
+    {"BcdFifteenIntegerDigits", 8, Bcd("9223372036854775807", 4),
+     Variant::Currency(std::numeric_limits<std::int64_t>::max()), kDecimal, L},
     {"BcdZeroPrecisionIsZero", 8, Bcd("", 0), Variant::Currency(0), kDecimal, L},
     {"BcdBeyondCurrencyRangeIsNull", 8, Bcd("99999999999999999999", 0), Variant::Null(), kEmpty, L},
     {"BcdJustBeyondCurrencyRangeIsNull", 8, Bcd("9223372036854775808", 4), Variant::Null(), kEmpty, L},
@@ -160,8 +160,8 @@ class DecodeField : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeField, GivesValueCellTypeAndAlignment) {
   const DecodeCase& c = GetParam();
   Variant value = Variant::String("left over from a previous field");
-  const DecodedCell cell = DecodeFieldValue(c.typeCode, reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
-                                            c.bytes.size(), value);
+  const DecodedCell cell =
+      DecodeFieldValue(c.typeCode, reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), value);
   EXPECT_EQ(value.Kind(), c.expected.Kind());
   if (value.Kind() == VariantKind::DateTime) {
     EXPECT_DOUBLE_EQ(value.AsDateTime(), c.expected.AsDateTime());

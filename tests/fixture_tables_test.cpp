@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "reader/reader_errors.h"
 #include "reader/record_window.h"
 #include "reader/table_reader.h"
-#include "reader/reader_errors.h"
 #include "tests/support/expected_values.h"
 #include "tests/support/fixture_paths.h"
 

@@ -34,9 +34,8 @@ class TempDir {
   TempDir() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("tessaly-fixture-" + std::string(info->name()) + "-" + std::to_string(::getpid()) +
-             "-" + std::to_string(counter++));
+    path_ = std::filesystem::temp_directory_path() / ("tessaly-fixture-" + std::string(info->name()) + "-" +
+                                                      std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
@@ -69,9 +68,7 @@ std::int32_t I32(const std::string& b, std::size_t at) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(b, at, 4)));
 }
 double F64(const std::string& b, std::size_t at) { return std::bit_cast<double>(Le(b, at, 8)); }
-std::string ShortString(const std::string& b, std::size_t at) {
-  return b.substr(at + 1, U8(b, at));
-}
+std::string ShortString(const std::string& b, std::size_t at) { return b.substr(at + 1, U8(b, at)); }
 std::string Hex(std::string_view bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
@@ -81,9 +78,7 @@ std::string Hex(std::string_view bytes) {
   }
   return out;
 }
-std::string Bytes(std::span<const std::uint8_t> b) {
-  return {reinterpret_cast<const char*>(b.data()), b.size()};
-}
+std::string Bytes(std::span<const std::uint8_t> b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
 // ID (AutoInc), Name String[12], Notes memo, Price Float.
 fx::TableSpec SmallSpec(int versionCode) {
@@ -91,18 +86,15 @@ fx::TableSpec SmallSpec(int versionCode) {
   spec.versionCode = versionCode;
   spec.fields = {fx::MakeField("ID", fx::type::kInteger, fx::subtype::kAutoInc),
                  fx::MakeField("Name", fx::type::kString, 0, 12),
-                 fx::MakeField("Notes", fx::type::kBlob, fx::subtype::kMemo),
-                 fx::MakeField("Price", fx::type::kFloat)};
+                 fx::MakeField("Notes", fx::type::kBlob, fx::subtype::kMemo), fx::MakeField("Price", fx::type::kFloat)};
   return spec;
 }
 
 void WriteSmallTable(const std::filesystem::path& dat, fx::TableSpec spec) {
   fx::TableWriter writer(dat, std::move(spec));
   writer.AppendRecord({std::int64_t{7}, fx::TextValue("Anna"), fx::BlobValue("first memo"), 1.5});
-  writer.AppendRecord({std::int64_t{9}, fx::NullValue(), fx::NullValue(), 2.25},
-                      fx::state::kDeleted);
-  writer.AppendRecord(
-      {std::int64_t{12}, fx::TextValue("Bert"), fx::BlobValue(std::string(700, 'x')), -3.0});
+  writer.AppendRecord({std::int64_t{9}, fx::NullValue(), fx::NullValue(), 2.25}, fx::state::kDeleted);
+  writer.AppendRecord({std::int64_t{12}, fx::TextValue("Bert"), fx::BlobValue(std::string(700, 'x')), -3.0});
   writer.Finish();
 }
 
@@ -114,8 +106,7 @@ TEST(FixtureWriterCurrentHeader, HeaderValuesAtTheirOffsets) {
   spec.nextFreeRecord = 4;
   spec.lastBlobSignature = 17;
   spec.indexPageSize = 2048;
-  spec.lastUpdated =
-      fx::StoredLastUpdated(fx::DayNumber(2009, 6, 15), fx::MillisecondsOfDay(10, 30, 0));
+  spec.lastUpdated = fx::StoredLastUpdated(fx::DayNumber(2009, 6, 15), fx::MillisecondsOfDay(10, 30, 0));
   spec.description = "customers";
   spec.localeId = 0x00010409;
   spec.userMajor = 2;
@@ -305,20 +296,18 @@ TEST(FixtureWriterRecords, StateNullFlagsAndValues) {
   fx::TableSpec spec;
   using fx::MakeField;
   namespace type = fx::type;
-  spec.fields = {MakeField("S", type::kString, 0, 5), MakeField("D", type::kDate),
-                 MakeField("B", type::kBoolean),      MakeField("Sh", type::kShort),
-                 MakeField("I", type::kInteger),      MakeField("F", type::kFloat),
-                 MakeField("T", type::kTime),         MakeField("TS", type::kTimeStamp),
-                 MakeField("US", type::kUShort),      MakeField("UI", type::kUInt),
-                 MakeField("L", type::kLargeInt),     MakeField("UL", type::kULargeInt),
-                 MakeField("By", type::kBytes, 0, 3), MakeField("D2", type::kDate)};
+  spec.fields = {
+      MakeField("S", type::kString, 0, 5), MakeField("D", type::kDate),       MakeField("B", type::kBoolean),
+      MakeField("Sh", type::kShort),       MakeField("I", type::kInteger),    MakeField("F", type::kFloat),
+      MakeField("T", type::kTime),         MakeField("TS", type::kTimeStamp), MakeField("US", type::kUShort),
+      MakeField("UI", type::kUInt),        MakeField("L", type::kLargeInt),   MakeField("UL", type::kULargeInt),
+      MakeField("By", type::kBytes, 0, 3), MakeField("D2", type::kDate)};
   spec.fields.back().dataSize = 2;
   fx::TableWriter writer(dir / "t.dat", spec);
   const fx::TableLayout layout = writer.Layout();
-  writer.AppendRecord({fx::TextValue("abcdefgh"), fx::DateValue(1899, 12, 30), true,
-                       std::int64_t{-2}, std::int64_t{-100000}, std::int64_t{3},
-                       fx::TimeValue(12, 0, 0), fx::StampValue(2020, 2, 29, 13, 14, 15, 16),
-                       std::int64_t{65535}, std::uint64_t{4000000000u},
+  writer.AppendRecord({fx::TextValue("abcdefgh"), fx::DateValue(1899, 12, 30), true, std::int64_t{-2},
+                       std::int64_t{-100000}, std::int64_t{3}, fx::TimeValue(12, 0, 0),
+                       fx::StampValue(2020, 2, 29, 13, 14, 15, 16), std::int64_t{65535}, std::uint64_t{4000000000u},
                        std::int64_t{-1125899906842624}, std::uint64_t{18446744073709551615u},
                        fx::RawValue("\x01\x02\x03"), fx::FixtureDate{-1}});
   writer.AppendRecord({fx::TextValue("ab")}, 7);
@@ -488,8 +477,8 @@ TEST(FixtureWriterBlobs, CompressedBlobInflatesToContent) {
   EXPECT_EQ(static_cast<unsigned char>(stored[0]), 0x78);
   std::string inflated(content.size(), '\0');
   uLongf size = inflated.size();
-  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
-                       reinterpret_cast<const Bytef*>(stored.data()), stored.size()),
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size, reinterpret_cast<const Bytef*>(stored.data()),
+                       stored.size()),
             Z_OK);
   EXPECT_EQ(inflated, content);
 }
@@ -718,11 +707,9 @@ TEST(FixtureWriterJson, RejectsWhatItDoesNotKnow) {
   EXPECT_THROW(parse(R"({"fields": [{"name": "A", "type": "strng"}]})"), std::invalid_argument);
   EXPECT_THROW(parse(R"({"fields": [{"name": "A", "type": "date"}], "records": [["2001-02-30"]]})"),
                std::invalid_argument);
-  EXPECT_THROW(parse(R"({"fields": [{"name": "A", "type": "string"}], "records": [["€"]]})"),
+  EXPECT_THROW(parse(R"({"fields": [{"name": "A", "type": "string"}], "records": [["€"]]})"), std::invalid_argument);
+  EXPECT_THROW(parse(R"({"fields": [{"name": "A", "type": "string"}], "records": [{"values": {"B": 1}}]})"),
                std::invalid_argument);
-  EXPECT_THROW(
-      parse(R"({"fields": [{"name": "A", "type": "string"}], "records": [{"values": {"B": 1}}]})"),
-      std::invalid_argument);
   try {
     parse(R"({"fields": [{"name": "A", "type": "time"}], "records": [[1], ["25:00:00"]]})");
     FAIL() << "no exception";
@@ -757,9 +744,7 @@ class SharedFixture : public ::testing::TestWithParam<const char*> {
     expected_ = json::parse(in);
   }
 
-  static std::string Latin1(const json& text) {
-    return fx::json_text::Latin1FromUtf8(text.get<std::string>());
-  }
+  static std::string Latin1(const json& text) { return fx::json_text::Latin1FromUtf8(text.get<std::string>()); }
 
   // The table's description as the expected values give it; no records.
   fx::TableSpec Spec() const {
@@ -779,8 +764,7 @@ class SharedFixture : public ::testing::TestWithParam<const char*> {
     spec.localeId = h.at("locale_id").get<std::uint32_t>();
     spec.userMajor = h.at("user_major").get<std::uint16_t>();
     spec.userMinor = h.at("user_minor").get<std::uint16_t>();
-    const std::string signature =
-        fx::json_text::BytesFromHex(h.at("signature").get<std::string>().substr(2));
+    const std::string signature = fx::json_text::BytesFromHex(h.at("signature").get<std::string>().substr(2));
     spec.signature.emplace();
     std::memcpy(spec.signature->data(), signature.data(), 16);
     spec.recordSize = h.at("record_size").get<unsigned>();
@@ -806,8 +790,7 @@ class SharedFixture : public ::testing::TestWithParam<const char*> {
     return spec;
   }
 
-  void ExpectSame(const std::string& mine, std::size_t at, std::size_t width,
-                  const std::string& what) const {
+  void ExpectSame(const std::string& mine, std::size_t at, std::size_t width, const std::string& what) const {
     EXPECT_EQ(Hex(mine.substr(at, width)), Hex(theirs_.substr(at, width))) << what << " at " << at;
   }
   void ExpectSameString(const std::string& mine, std::size_t at, const std::string& what) const {
@@ -847,8 +830,7 @@ class SharedFixture : public ::testing::TestWithParam<const char*> {
     ExpectSameString(mine, d + 33, "description");
     ExpectSame(mine, d + 84, 4, "type to scale");
     ExpectSame(mine, d + 88 + shift, 2, "offset");
-    EXPECT_EQ(U8(mine, d + 90 + shift) != 0, U8(theirs_, d + 90 + shift) != 0)
-        << "required at " << d;
+    EXPECT_EQ(U8(mine, d + 90 + shift) != 0, U8(theirs_, d + 90 + shift) != 0) << "required at " << d;
     ExpectSameString(mine, d + 92 + shift, "minimum");
     ExpectSameString(mine, d + 143 + shift, "maximum");
     ExpectSameString(mine, d + 194 + shift, "default");
@@ -877,8 +859,7 @@ TEST_P(SharedFixture, HeaderAndDefinitionsMatch) {
 std::optional<fx::FixtureValue> ExactValue(const json& v, const fx::FieldSpec& field) {
   if (v.is_null() || (fx::IsAutoIncField(field) && !v.is_number_integer())) return std::nullopt;
   switch (field.typeCode) {
-    case fx::type::kString:
-      return fx::FixtureValue(fx::json_text::Latin1FromUtf8(v.get<std::string>()));
+    case fx::type::kString: return fx::FixtureValue(fx::json_text::Latin1FromUtf8(v.get<std::string>()));
     case fx::type::kShort:
     case fx::type::kInteger:
     case fx::type::kUShort:
@@ -888,11 +869,11 @@ std::optional<fx::FixtureValue> ExactValue(const json& v, const fx::FieldSpec& f
     case fx::type::kFloat: return fx::FixtureValue(v.get<double>());
     case fx::type::kBoolean: return fx::FixtureValue(v.get<bool>());
     case fx::type::kDate:
-      return fx::FixtureValue(fx::FixtureDate{
-          static_cast<std::int32_t>(v.at("datetime").get<double>() + fx::kDateTimeEpochDay)});
+      return fx::FixtureValue(
+          fx::FixtureDate{static_cast<std::int32_t>(v.at("datetime").get<double>() + fx::kDateTimeEpochDay)});
     case fx::type::kTime:
-      return fx::FixtureValue(fx::FixtureTime{
-          static_cast<std::int32_t>(std::llround(v.at("datetime").get<double>() * fx::kMsPerDay))});
+      return fx::FixtureValue(
+          fx::FixtureTime{static_cast<std::int32_t>(std::llround(v.at("datetime").get<double>() * fx::kMsPerDay))});
     case fx::type::kBlob:
     case fx::type::kBcd:
     case fx::type::kTimeStamp: return std::nullopt;
@@ -944,8 +925,8 @@ TEST_P(SharedFixture, RecordValuesMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SharedFixture,
-                         ::testing::Values("empty", "alltypes", "numbers", "latin7", "noblob",
-                                           "old0", "old1", "old2", "old3", "old4", "old5"));
+                         ::testing::Values("empty", "alltypes", "numbers", "latin7", "noblob", "old0", "old1", "old2",
+                                           "old3", "old4", "old5"));
 
 TEST(FixtureWriterSharedCipher, PasswordCheckMatchesCrypt6) {
   const auto folder = tessaly::testing::SharedFixturesDir();

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "export/format_writer.h"
 #include "export/export_rows.h"
+#include "export/format_writer.h"
 #include "tests/export_writer_support.h"
 
 namespace tessaly {
@@ -82,8 +82,8 @@ class RecordingWriter : public FormatWriter {
   void BeforeClose() override { Record("BeforeClose()"); }
   void WriteData(ExportCellKind ct, std::int32_t row, std::int32_t column, const std::string& value,
                  CellAlignment alignment) override {
-    Record("WriteData(" + std::to_string(static_cast<int>(ct)) + "," + std::to_string(row) + "," + std::to_string(column) + "," + value +
-           "," + AlignmentLetter(alignment) + ")");
+    Record("WriteData(" + std::to_string(static_cast<int>(ct)) + "," + std::to_string(row) + "," +
+           std::to_string(column) + "," + value + "," + AlignmentLetter(alignment) + ")");
     if (cellsToFile) Stream().Write(value + ";");
   }
   void WriteRowStart() override {
@@ -108,7 +108,6 @@ class RecordingWriter : public FormatWriter {
   }
 };
 
-
 // Hook names only, without their arguments.
 std::vector<std::string> HookNames(const std::vector<std::string>& calls) {
   std::vector<std::string> names;
@@ -122,9 +121,9 @@ std::unique_ptr<ExportTable> LetterTable(std::int32_t records) {
   std::vector<std::vector<fx::FixtureValue>> rows;
   for (std::int32_t j = 1; j <= records; ++j)
     rows.push_back({fx::TextValue("a" + std::to_string(j)), fx::TextValue("b" + std::to_string(j))});
-  auto table = std::make_unique<ExportTable>(
-      std::vector<fx::FieldSpec>{fx::MakeField("A", fx::type::kString, 0, 10), fx::MakeField("B", fx::type::kString, 0, 10)},
-      rows);
+  auto table = std::make_unique<ExportTable>(std::vector<fx::FieldSpec>{fx::MakeField("A", fx::type::kString, 0, 10),
+                                                                        fx::MakeField("B", fx::type::kString, 0, 10)},
+                                             rows);
   table->Host().includeRecordNumber = false;
   return table;
 }
@@ -136,7 +135,7 @@ TEST(RunWriter, CallsTheHooksInOrder) {
   const ExportJob job{table.PathOf("out.bin"), "", "", -1, -1};
   RunWriter(table.Host(), table.Data(), job, writer);
   const std::vector<std::string> row = {"MaxRows", "WriteRowStart", "WriteData", "WriteData", "WriteRowEnd"};
-  std::vector<std::string> expected = {"BeginExport", "CreateFileStream", "WriteFileBegin", "MaxColumns",
+  std::vector<std::string> expected = {"BeginExport",     "CreateFileStream", "WriteFileBegin",  "MaxColumns",
                                        "WriteDimensions", "WriteColumnWidth", "WriteColumnWidth"};
   for (int j = 0; j < 3; ++j) expected.insert(expected.end(), row.begin(), row.end());
   expected.insert(expected.end(), {"CloseFile", "BeforeClose", "WriteFileEnd", "EndExport"});
@@ -172,8 +171,9 @@ TEST_P(RunWriterColumns, WidthsAndCellsFollowTheSelection) {
 
   std::vector<std::string> titles;
   for (std::size_t k = 0; k < c.exported.size(); ++k)
-    titles.push_back("WriteData(3,0," + std::to_string(k) + "," + table.Host().CellOf(table.Data(), c.exported[k], 0).text +
-                     "," + AlignmentLetter(table.Host().CellOf(table.Data(), c.exported[k], 0).alignment) + ")");
+    titles.push_back("WriteData(3,0," + std::to_string(k) + "," +
+                     table.Host().CellOf(table.Data(), c.exported[k], 0).text + "," +
+                     AlignmentLetter(table.Host().CellOf(table.Data(), c.exported[k], 0).alignment) + ")");
   const std::vector<std::string> data = writer.CallsOf("WriteData");
   ASSERT_EQ(data.size(), 2 * titles.size());
   EXPECT_EQ(std::vector<std::string>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(titles.size())), titles);
@@ -285,11 +285,11 @@ TEST(RunWriter, StructureGridCellsAreLeftAlignedTextAndEveryRowIsWritten) {
 // EndExport have run; the first error is the one reported.
 struct FailureCase {
   const char* name;
-  const char* failIn;      // hook that throws, or "" for none
-  bool fullDisk;           // output to /dev/full: closing fails
-  const char* message;     // start of the error text that reaches the caller
+  const char* failIn;             // hook that throws, or "" for none
+  bool fullDisk;                  // output to /dev/full: closing fails
+  const char* message;            // start of the error text that reaches the caller
   std::vector<std::string> tail;  // the last calls
-  const char* fileContent; // what the file keeps (not checked on /dev/full)
+  const char* fileContent;        // what the file keeps (not checked on /dev/full)
 };
 
 class RunWriterFailures : public ::testing::TestWithParam<FailureCase> {};
@@ -311,8 +311,9 @@ TEST_P(RunWriterFailures, CleanUpRunsAndTheFirstErrorWins) {
   }
   EXPECT_TRUE(error.starts_with(c.message)) << error;
   ASSERT_GE(writer.calls.size(), c.tail.size());
-  EXPECT_EQ(std::vector<std::string>(writer.calls.end() - static_cast<std::ptrdiff_t>(c.tail.size()), writer.calls.end()),
-            c.tail);
+  EXPECT_EQ(
+      std::vector<std::string>(writer.calls.end() - static_cast<std::ptrdiff_t>(c.tail.size()), writer.calls.end()),
+      c.tail);
   EXPECT_FALSE(writer.IsFileOpen());
   if (!c.fullDisk) {
     EXPECT_EQ(ReadWholeFile(fileName), c.fileContent);
@@ -327,8 +328,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteDataKeepsWhatWasWritten", "WriteData", false, "WriteData failed", kCloseAndEnd, ""},
         FailureCase{"WriteRowEndKeepsTheFirstRow", "WriteRowEnd", false, "WriteRowEnd failed", kCloseAndEnd, "A;B;"},
         FailureCase{"WriteFileBegin", "WriteFileBegin", false, "WriteFileBegin failed", kCloseAndEnd, ""},
-        FailureCase{"BeforeCloseStillFreesTheFile", "BeforeClose", false, "BeforeClose failed",
-                    {"CloseFile()", "BeforeClose()", "EndExport()"}, "A;B;a1;b1;a2;b2;"},
+        FailureCase{"BeforeCloseStillFreesTheFile",
+                    "BeforeClose",
+                    false,
+                    "BeforeClose failed",
+                    {"CloseFile()", "BeforeClose()", "EndExport()"},
+                    "A;B;a1;b1;a2;b2;"},
         FailureCase{"WriteFileEnd", "WriteFileEnd", false, "WriteFileEnd failed", kCloseAndEnd, "A;B;a1;b1;a2;b2;"},
         FailureCase{"EndExportAfterASoundExport", "EndExport", false, "EndExport failed", kCloseAndEnd,
                     "A;B;a1;b1;a2;b2;"},
@@ -344,8 +349,8 @@ TEST(RunWriter, FileThatCannotBeCreatedGetsNoFileEnd) {
   RecordingWriter writer;
   const std::string fileName = table.PathOf("missing/out.bin");
   EXPECT_THROW(RunWriter(table.Host(), table.Data(), ExportJob{fileName, "", "", -1, -1}, writer), std::runtime_error);
-  EXPECT_EQ(writer.calls,
-            (std::vector<std::string>{"BeginExport()", "CreateFileStream(" + fileName + ")", "CloseFile()", "EndExport()"}));
+  EXPECT_EQ(writer.calls, (std::vector<std::string>{"BeginExport()", "CreateFileStream(" + fileName + ")",
+                                                    "CloseFile()", "EndExport()"}));
 }
 
 TEST(FormatWriter, BaseHooks) {

@@ -16,10 +16,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "reader/record_window.h"
-#include "reader/table_reader.h"
 #include "reader/reader_errors.h"
+#include "reader/record_window.h"
 #include "reader/stream.h"
+#include "reader/table_reader.h"
 
 // Largest single allocation made through operator new while a test watches, so a test can
 // show that a hostile length in a file does not become a huge allocation.
@@ -65,8 +65,8 @@ struct RawField {
 };
 
 // A 512-byte header and 768-byte definitions (version code 6 and above).
-std::string CurrentTable(const std::vector<RawField>& fields, std::uint16_t recordSize,
-                         std::int32_t blobBlockSize = 64, std::uint16_t fieldCount = 0xFFFF) {
+std::string CurrentTable(const std::vector<RawField>& fields, std::uint16_t recordSize, std::int32_t blobBlockSize = 64,
+                         std::uint16_t fieldCount = 0xFFFF) {
   std::string bytes(512, '\0');
   bytes[8] = 6;
   PutLe(bytes, 41, 1, 4);
@@ -219,9 +219,11 @@ std::vector<BrokenTableCase> BrokenTables() {
       {"ShorterThanCurrentHeader", oneField.substr(0, 300), {"too short", "table header"}},
       {"ShorterThanOldHeader", OldHeader(3, 5, 1).substr(0, 100), {"too short", "table header"}},
       {"ShorterThanCurrentDefinitions", oneField.substr(0, 512 + 700), {"too short", "field definitions"}},
-      {"ShorterThanOldShortDefinitions", OldHeader(2, 5, 2) + OldDefinition(2, 6, 4, 1),
+      {"ShorterThanOldShortDefinitions",
+       OldHeader(2, 5, 2) + OldDefinition(2, 6, 4, 1),
        {"too short", "field definitions"}},
-      {"ShorterThanOldLongDefinitions", OldHeader(4, 5, 1) + OldDefinition(4, 6, 4, 1).substr(0, 300),
+      {"ShorterThanOldLongDefinitions",
+       OldHeader(4, 5, 1) + OldDefinition(4, 6, 4, 1).substr(0, 300),
        {"too short", "field definitions"}},
       {"MoreThan1025Fields", tooManyFields, {"1026 fields", "1025"}},
       {"RecordSizeZero", CurrentTable({{"A", 6, 4, 1}}, 0), {"record size of 0"}},
@@ -229,8 +231,7 @@ std::vector<BrokenTableCase> BrokenTables() {
       {"RecordSizeAbove32768", CurrentTable({{"A", 6, 4, 1}}, 40000), {"record size of 40000", "32768"}},
       {"FieldBeyondRecordBuffer", CurrentTable({{"Far", 6, 100, 32700}}, 100), {"\"Far\"", "outside the record"}},
       {"FieldWithHugeDataSize", CurrentTable({{"Wide", 1, 65535, 1}}, 10), {"\"Wide\"", "outside the record"}},
-      {"OldFieldBeyondRecordBuffer", OldHeader(2, 10, 1) + OldDefinition(2, 1, 255, 32600),
-       {"outside the record"}},
+      {"OldFieldBeyondRecordBuffer", OldHeader(2, 10, 1) + OldDefinition(2, 1, 255, 32600), {"outside the record"}},
   };
 }
 
@@ -241,7 +242,8 @@ TEST_P(BrokenTable, FailsWithAFileErrorNamingTheFileAndTheProblem) {
   const Outcome outcome = Load(c.dat, std::nullopt);
   ASSERT_TRUE(outcome.error.has_value()) << "the table loaded";
   EXPECT_NE(outcome.error->find("hostile.dat"), std::string::npos) << *outcome.error;
-  for (const std::string& part : c.messageParts) EXPECT_NE(outcome.error->find(part), std::string::npos) << *outcome.error;
+  for (const std::string& part : c.messageParts)
+    EXPECT_NE(outcome.error->find(part), std::string::npos) << *outcome.error;
   EXPECT_EQ(outcome.rows, 0);
 }
 
@@ -297,8 +299,8 @@ std::vector<BlobCase> BlobCases() {
   cases.push_back({"LoopOfBlocksWithoutDataBytes", BlobTable(1, 0, 18), zeroDataLoop + block, "", 0});
   cases.push_back({"EmptyCompressedBlobStaysEmpty", BlobTable(1, 1), BlobFile({{0, 0, 0, ""}}), "", 0, 1});
   const std::string text = Letters('a', 3000);
-  cases.push_back({"CompressedBlobOverSeveralBlocksInflates", BlobTable(1, 1), BlobFile(ChainOf(Deflated(text))), text,
-                   0, 1});
+  cases.push_back(
+      {"CompressedBlobOverSeveralBlocksInflates", BlobTable(1, 1), BlobFile(ChainOf(Deflated(text))), text, 0, 1});
   return cases;
 }
 
@@ -352,7 +354,9 @@ std::vector<BlobErrorCase> BlobErrors() {
       {"BlockSizeBelowItsHead", BlobTable(1, 0, 17), BlobFile({}), {"hostile.blb", "BLOB block size 17"}},
       {"BlockSizeAbove32768", BlobTable(1, 0, 40000), BlobFile({}), {"hostile.blb", "BLOB block size 40000"}},
       {"BlockSizeNegative", BlobTable(1, 0, -64), BlobFile({}), {"hostile.blb", "BLOB block size -64"}},
-      {"CorruptCompressedBlob", BlobTable(1, 1), BlobFile(ChainOf("this is not a zlib stream at all")),
+      {"CorruptCompressedBlob",
+       BlobTable(1, 1),
+       BlobFile(ChainOf("this is not a zlib stream at all")),
        {"hostile.dat", "\"Packed\"", "record 1"}},
       {"TruncatedCompressedBlob", BlobTable(1, 1), BlobFile(ChainOf(cut)), {"hostile.dat", "\"Packed\"", "truncated"}},
       {"CompressedBlobWithBadChecksum", BlobTable(1, 1), BlobFile(ChainOf(badChecksum)), {"hostile.dat", "\"Packed\""}},
@@ -365,7 +369,8 @@ TEST_P(BlobError, FailsWithAFileErrorNamingTheFile) {
   const BlobErrorCase& c = GetParam();
   const Outcome outcome = Load(c.dat, c.blb);
   ASSERT_TRUE(outcome.error.has_value()) << "the table loaded";
-  for (const std::string& part : c.messageParts) EXPECT_NE(outcome.error->find(part), std::string::npos) << *outcome.error;
+  for (const std::string& part : c.messageParts)
+    EXPECT_NE(outcome.error->find(part), std::string::npos) << *outcome.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlobError, ::testing::ValuesIn(BlobErrors()),
@@ -396,7 +401,7 @@ struct TruncationCase {
   const char* label;
   std::size_t lastRecordBytes;  // of the second record's 11
   std::int32_t rows;
-  std::optional<std::int64_t> first;   // of the last row
+  std::optional<std::int64_t> first;  // of the last row
   std::optional<std::int64_t> second;
 };
 void PrintTo(const TruncationCase& c, std::ostream* os) { *os << c.label; }
@@ -405,8 +410,8 @@ class TruncatedRecord : public ::testing::TestWithParam<TruncationCase> {};
 
 TEST_P(TruncatedRecord, MissingBytesReadAsZeros) {
   const TruncationCase& c = GetParam();
-  const std::string dat = CurrentTable({{"First", 6, 4, 1}, {"Second", 6, 4, 6}}, 11) +
-                          IntegerRecord(1, 2) + IntegerRecord(0x11223344, 0x55667788).substr(0, c.lastRecordBytes);
+  const std::string dat = CurrentTable({{"First", 6, 4, 1}, {"Second", 6, 4, 6}}, 11) + IntegerRecord(1, 2) +
+                          IntegerRecord(0x11223344, 0x55667788).substr(0, c.lastRecordBytes);
   TableReader reader;
   RecordWindow page;
   MemoryStream stream(dat, "hostile.dat");
@@ -423,16 +428,15 @@ TEST_P(TruncatedRecord, MissingBytesReadAsZeros) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TruncatedRecord,
-    ::testing::Values(TruncationCase{"Complete", 11, 2, 0x11223344, 0x55667788},
-                      TruncationCase{"CutInsideTheLastValue", 9, 2, 0x11223344, 0x7788},
-                      TruncationCase{"CutBeforeTheSecondNullFlag", 6, 2, 0x11223344, std::nullopt},
-                      TruncationCase{"CutInsideTheFirstValue", 4, 2, 0x3344, std::nullopt},
-                      TruncationCase{"OnlyTheStateAndOneFlag", 2, 2, 0, std::nullopt},
-                      // A single byte after the last whole record is not a record.
-                      TruncationCase{"OnlyTheStateByte", 1, 1, 1, 2}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, TruncatedRecord,
+                         ::testing::Values(TruncationCase{"Complete", 11, 2, 0x11223344, 0x55667788},
+                                           TruncationCase{"CutInsideTheLastValue", 9, 2, 0x11223344, 0x7788},
+                                           TruncationCase{"CutBeforeTheSecondNullFlag", 6, 2, 0x11223344, std::nullopt},
+                                           TruncationCase{"CutInsideTheFirstValue", 4, 2, 0x3344, std::nullopt},
+                                           TruncationCase{"OnlyTheStateAndOneFlag", 2, 2, 0, std::nullopt},
+                                           // A single byte after the last whole record is not a record.
+                                           TruncationCase{"OnlyTheStateByte", 1, 1, 1, 2}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 // ---------------------------------------------------------------------------------------
 // Damage anywhere
@@ -485,8 +489,10 @@ TEST(DamagedTable, SoundTableLoads) {
 TEST(DamagedTable, EveryTruncationLoadsOrFailsCleanly) {
   const std::string dat = SoundTable();
   const std::string blb = SoundBlobs();
-  for (std::size_t n = 0; n < dat.size(); ++n) LoadExpectingNoCrash(dat.substr(0, n), blb, "data cut at " + std::to_string(n));
-  for (std::size_t n = 0; n < blb.size(); ++n) LoadExpectingNoCrash(dat, blb.substr(0, n), "blobs cut at " + std::to_string(n));
+  for (std::size_t n = 0; n < dat.size(); ++n)
+    LoadExpectingNoCrash(dat.substr(0, n), blb, "data cut at " + std::to_string(n));
+  for (std::size_t n = 0; n < blb.size(); ++n)
+    LoadExpectingNoCrash(dat, blb.substr(0, n), "blobs cut at " + std::to_string(n));
 }
 
 TEST(DamagedTable, EveryByteSetToExtremesLoadsOrFailsCleanly) {

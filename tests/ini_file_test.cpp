@@ -62,15 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"LineWithoutEqualsIgnored", "[Options]\nBeepAfter\nLangFile=x\n", "Options", "BeepAfter",
                    std::nullopt},
         LookupCase{"EmptyKeyIgnored", "[Options]\n=1\n", "Options", "", std::nullopt},
-        LookupCase{"BinaryGarbageSkipped", "\x01\xFF\x80[\x7F]=\xFE\n[Options]\nBeepAfter=1\n",
-                   "Options", "BeepAfter", "1"},
+        LookupCase{"BinaryGarbageSkipped", "\x01\xFF\x80[\x7F]=\xFE\n[Options]\nBeepAfter=1\n", "Options", "BeepAfter",
+                   "1"},
         LookupCase{"NulBytesKeptInValue", WithNuls("[Options]\nLangFile=a#b\n"), "Options", "LangFile",
                    std::string("a\0b", 3)},
         LookupCase{"NulLineSkipped", WithNuls("[Options]\n####\nBeepAfter=1\n"), "Options", "BeepAfter", "1"},
         LookupCase{"VeryLongLineSkipped", "[Options]\n" + std::string(1 << 20, 'x') + "\nBeepAfter=1\n", "Options",
                    "BeepAfter", "1"},
-        LookupCase{"VeryLongValueRead", "[Options]\nLangFile=" + std::string(100000, 'v') + "\n", "Options",
-                   "LangFile", std::string(100000, 'v')},
+        LookupCase{"VeryLongValueRead", "[Options]\nLangFile=" + std::string(100000, 'v') + "\n", "Options", "LangFile",
+                   std::string(100000, 'v')},
         LookupCase{"AbsentSection", "[Options]\nBeepAfter=1\n", "Export", "BeepAfter", std::nullopt}),
     LabelOf());
 
@@ -123,8 +123,7 @@ TEST_P(IniValueTest, WritesAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IniFile, IniValueTest,
-                         ::testing::Values(ValueCase{"Plain", "a b", "a b", "a b"},
-                                           ValueCase{"Empty", "", "", ""},
+                         ::testing::Values(ValueCase{"Plain", "a b", "a b", "a b"}, ValueCase{"Empty", "", "", ""},
                                            ValueCase{"LeadingBlank", " a", "\" a\"", " a"},
                                            ValueCase{"TrailingBlank", "70 198 ", "\"70 198 \"", "70 198 "},
                                            ValueCase{"Quoted", "\"x\"", "\"\"x\"\"", "\"x\""},

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "model/code_page.h"
 #include "export/code_page_output.h"
 #include "export/export_dispatch.h"
 #include "export/export_rows.h"
 #include "export/pdf_text.h"
 #include "export/pdf_writer.h"
+#include "model/code_page.h"
 #include "tests/consumer_support.h"
 #include "tests/writer_sample_table.h"
 
@@ -27,8 +27,7 @@ std::string Squeezed(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') continue;
-    if (c == 0xC2 && i + 1 < utf8.size() &&
-        static_cast<unsigned char>(utf8[i + 1]) == 0xA0) {
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xA0) {
       ++i;
       continue;
     }
@@ -65,8 +64,9 @@ void CheckPdf(ExportHost& host, const GridModel& grid, const std::string& path) 
         const std::string expected = Squeezed(AnsiToUtf8(shown));
         if (expected.empty()) continue;
         const std::size_t found = read.find(expected, at);
-        ASSERT_NE(found, std::string::npos) << "row " << row << " column " << column << ": \"" << line
-                                            << "\" not found; read next: \"" << read.substr(at, expected.size() + 16) << "\"";
+        ASSERT_NE(found, std::string::npos)
+            << "row " << row << " column " << column << ": \"" << line << "\" not found; read next: \""
+            << read.substr(at, expected.size() + 16) << "\"";
         at = found + expected.size();
       }
     }

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "export/buffered_file_writer.h"
-#include "reader/record_window.h"
-#include "reader/table_reader.h"
 #include "reader/reader_errors.h"
+#include "reader/record_window.h"
 #include "reader/recover_deleted.h"
+#include "reader/table_reader.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -163,16 +163,51 @@ struct KindCase {
 TEST(ColumnKind, ByTypeCodeThenOverriddenBySubtype) {
   const KindCase cases[] = {
       // By type code, subtype position 0.
-      {1, 0, 1}, {2, 0, 2}, {3, 0, 9}, {4, 0, 7}, {5, 0, 3}, {12, 0, 3}, {6, 0, 4}, {13, 0, 4},
-      {18, 0, 4}, {19, 0, 4}, {7, 0, 6}, {14, 0, 6}, {8, 0, 16}, {9, 0, 17}, {15, 0, 17},
-      {10, 0, 13}, {11, 0, 14}, {16, 0, 1}, {17, 0, 1}, {20, 0, 1}, {23, 0, 1}, {24, 0, 1}, {0, 0, 1},
+      {1, 0, 1},
+      {2, 0, 2},
+      {3, 0, 9},
+      {4, 0, 7},
+      {5, 0, 3},
+      {12, 0, 3},
+      {6, 0, 4},
+      {13, 0, 4},
+      {18, 0, 4},
+      {19, 0, 4},
+      {7, 0, 6},
+      {14, 0, 6},
+      {8, 0, 16},
+      {9, 0, 17},
+      {15, 0, 17},
+      {10, 0, 13},
+      {11, 0, 14},
+      {16, 0, 1},
+      {17, 0, 1},
+      {20, 0, 1},
+      {23, 0, 1},
+      {24, 0, 1},
+      {0, 0, 1},
       // Only the low 7 bits of the type code count.
-      {135, 0, 6}, {130, 0, 2}, {128 + 3, 7, 12}, {255, 0, 1},
+      {135, 0, 6},
+      {130, 0, 2},
+      {128 + 3, 7, 12},
+      {255, 0, 1},
       // The subtype position decides where it has a kind.
-      {7, 2, 5}, {3, 3, 8}, {3, 4, 9}, {3, 9, 9}, {3, 5, 10}, {3, 6, 11}, {3, 8, 11}, {3, 11, 11},
-      {3, 7, 12}, {6, 10, 15}, {1, 2, 5}, {6, 7, 12},
+      {7, 2, 5},
+      {3, 3, 8},
+      {3, 4, 9},
+      {3, 9, 9},
+      {3, 5, 10},
+      {3, 6, 11},
+      {3, 8, 11},
+      {3, 11, 11},
+      {3, 7, 12},
+      {6, 10, 15},
+      {1, 2, 5},
+      {6, 7, 12},
       // Positions without a kind of their own keep the type's.
-      {3, 1, 9}, {6, 12, 4}, {7, 20, 6},
+      {3, 1, 9},
+      {6, 12, 4},
+      {7, 20, 6},
   };
   for (const KindCase& c : cases)
     EXPECT_EQ(ColumnKind(c.typeCode, c.subtypePosition), c.kind) << c.typeCode << "/" << c.subtypePosition;
@@ -204,7 +239,7 @@ TEST(BufferedFileStream, LongLineGoesStraightToTheFileAndAShortOneIsBuffered) {
 
 struct FillStep {
   std::size_t textLength;
-  std::uintmax_t onDisk;   // after the line
+  std::uintmax_t onDisk;  // after the line
   std::size_t buffered;
 };
 
@@ -213,9 +248,9 @@ TEST(BufferedFileStream, FlushesOnlyWhenTheNextLineWouldFillTheBuffer) {
   const fs::path path = dir / "out.txt";
   BufferedFileWriter out(path.string());
   const FillStep steps[] = {
-      {32764, 0, 32766},      // 32766 bytes: still below the capacity of 32768
-      {0, 32766, 2},          // 32766 + 2 reaches the capacity: flushed first, then buffered
-      {32763, 32766, 32767},  // 2 + 32765 stays below
+      {32764, 0, 32766},                  // 32766 bytes: still below the capacity of 32768
+      {0, 32766, 2},                      // 32766 + 2 reaches the capacity: flushed first, then buffered
+      {32763, 32766, 32767},              // 2 + 32765 stays below
       {32766, 32766 + 32767 + 32768, 0},  // flushed, and 32768 bytes do not fit: written directly
       {1, 32766 + 32767 + 32768, 3},
   };
@@ -334,14 +369,16 @@ TEST_P(RecoverStates, EveryNonZeroStateBecomesZeroAndNothingElseChanges) {
     return true;
   });
   EXPECT_EQ(result, RecoveryResult::Recovered);
-  EXPECT_EQ(prompts, (std::vector<std::string>{"An original file (" + path.string() + ") will be overriden. To continue?"}));
+  EXPECT_EQ(prompts,
+            (std::vector<std::string>{"An original file (" + path.string() + ") will be overriden. To continue?"}));
 
   std::string expected = before;
   for (std::size_t i = 0; i <= states.size(); ++i) expected[c.headerAndDefinitions + i * recordSize] = '\0';
   const std::string after = ReadWholeFile(path);
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i)
-    ASSERT_EQ(static_cast<int>(static_cast<unsigned char>(after[i])), static_cast<int>(static_cast<unsigned char>(expected[i])))
+    ASSERT_EQ(static_cast<int>(static_cast<unsigned char>(after[i])),
+              static_cast<int>(static_cast<unsigned char>(expected[i])))
         << "byte " << i;
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -379,10 +416,11 @@ TEST(RecoverDeletedRecords, DecliningTheQuestionLeavesTheFileUntouched) {
   BackDate(path);
   const FileState before = StateOf(path);
   int asked = 0;
-  EXPECT_EQ(RecoverDeletedRecords(path.string(), [&](const std::string&) {
-              ++asked;
-              return false;
-            }),
+  EXPECT_EQ(RecoverDeletedRecords(path.string(),
+                                  [&](const std::string&) {
+                                    ++asked;
+                                    return false;
+                                  }),
             RecoveryResult::Cancelled);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(StateOf(path) == before);

@@ -62,17 +62,15 @@ TEST(RowStore, WithoutTrackingCountsStayButCellsAreStored) {
 
 TEST(RowStore, CellKeepsValueKindCellTypeAlignmentAndFormatIndex) {
   RowStore cells;
-  const Variant values[] = {Variant::Integer(-7),          Variant::Unsigned(std::numeric_limits<std::uint64_t>::max()),
-                            Variant::Double(-0.25),        Variant::Currency(-12345),
-                            Variant::DateTime(-693594.5),  Variant::Boolean(true),
-                            Variant::Boolean(false),       Variant::String(std::string("a\0b", 3)),
+  const Variant values[] = {Variant::Integer(-7),         Variant::Unsigned(std::numeric_limits<std::uint64_t>::max()),
+                            Variant::Double(-0.25),       Variant::Currency(-12345),
+                            Variant::DateTime(-693594.5), Variant::Boolean(true),
+                            Variant::Boolean(false),      Variant::String(std::string("a\0b", 3)),
                             Variant::String("")};
-  const CellKind types[] = {CellKind::Integer, CellKind::Time,    CellKind::Decimal,
-                                CellKind::Decimal, CellKind::DateTime, CellKind::Boolean,
-                                CellKind::Date,    CellKind::Memo,    CellKind::String};
+  const CellKind types[] = {CellKind::Integer, CellKind::Time, CellKind::Decimal, CellKind::Decimal, CellKind::DateTime,
+                            CellKind::Boolean, CellKind::Date, CellKind::Memo,    CellKind::String};
   const CellAlignment alignments[] = {CellAlignment::Right, CellAlignment::Centre, CellAlignment::Left};
-  for (std::int32_t i = 0; i < 9; ++i)
-    cells.SetCell(i, 0, types[i], i * 3, alignments[i % 3], values[i]);
+  for (std::int32_t i = 0; i < 9; ++i) cells.SetCell(i, 0, types[i], i * 3, alignments[i % 3], values[i]);
   for (std::int32_t i = 0; i < 9; ++i) {
     const std::optional<Cell> cell = cells.GetCell(i, 0);
     ASSERT_TRUE(cell.has_value()) << i;

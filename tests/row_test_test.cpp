@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "model/table_document.h"
 #include "export/table_row_test.h"
 #include "expr/expression_errors.h"
+#include "model/table_document.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -25,12 +25,12 @@ std::string WriteTable(const ScratchDir& dir) {
                  fx::MakeField("Age", fx::type::kInteger), fx::MakeField("Born", fx::type::kDate),
                  fx::MakeField("First Name", fx::type::kString, fx::subtype::kNone, 10)};
   fx::TableWriter writer(path, spec);
-  writer.AppendRecord({fx::TextValue("Anna"), fx::TextValue("Paris"), std::int64_t{42}, fx::DateValue(1982, 3, 4),
-                       fx::TextValue("A")});
-  writer.AppendRecord({fx::TextValue("Bert"), fx::TextValue("Rome"), std::int64_t{35}, fx::DateValue(1989, 1, 2),
-                       fx::TextValue("B")});
-  writer.AppendRecord({fx::TextValue("Cleo"), fx::TextValue("Paris"), std::int64_t{25}, fx::DateValue(1999, 7, 8),
-                       fx::TextValue("C")});
+  writer.AppendRecord(
+      {fx::TextValue("Anna"), fx::TextValue("Paris"), std::int64_t{42}, fx::DateValue(1982, 3, 4), fx::TextValue("A")});
+  writer.AppendRecord(
+      {fx::TextValue("Bert"), fx::TextValue("Rome"), std::int64_t{35}, fx::DateValue(1989, 1, 2), fx::TextValue("B")});
+  writer.AppendRecord(
+      {fx::TextValue("Cleo"), fx::TextValue("Paris"), std::int64_t{25}, fx::DateValue(1999, 7, 8), fx::TextValue("C")});
   writer.AppendRecord({fx::TextValue("Dirk"), fx::NullValue(), std::int64_t{50}, fx::NullValue(), fx::NullValue()});
   writer.Finish();
   return path;

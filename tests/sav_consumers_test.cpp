@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "model/code_page.h"
-#include "model/data_grid.h"
-#include "model/locale.h"
 #include "export/cell_number.h"
 #include "export/code_page_output.h"
 #include "export/export_dispatch.h"
 #include "export/export_rows.h"
 #include "export/iso_date.h"
 #include "export/spss_dictionary.h"
+#include "model/code_page.h"
+#include "model/data_grid.h"
+#include "model/locale.h"
 #include "tests/consumer_support.h"
 #include "tests/writer_sample_table.h"
 
@@ -30,9 +30,12 @@ Table ParseCsv(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
-      else if (c == '"') quoted = false;
-      else field += c;  // CR LF inside a value stays
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += text[++i];
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;  // CR LF inside a value stays
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {

@@ -67,24 +67,36 @@ TEST_P(SettingsLocationTest, FollowsXdgFolders) {
   EXPECT_EQ(location.allUsersFile, c.allUsersFile);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsFile, SettingsLocationTest,
-    ::testing::Values(
-        LocationCase{"ConfigHome", {"/home/u/cfg", "/home/u", ""}, "/home/u/cfg/Korvath/tessaly/tessaly.ini",
-                     "/etc/xdg/Korvath/tessaly/tessaly.ini"},
-        LocationCase{"HomeOnly", {"", "/home/u", ""}, "/home/u/.config/Korvath/tessaly/tessaly.ini",
-                     "/etc/xdg/Korvath/tessaly/tessaly.ini"},
-        LocationCase{"RelativeConfigHomeIgnored", {"cfg", "/home/u", ""}, "/home/u/.config/Korvath/tessaly/tessaly.ini",
-                     "/etc/xdg/Korvath/tessaly/tessaly.ini"},
-        LocationCase{"NoUserFolderUsesProgramFolder", {"", "", ""}, "/opt/tessaly/tessaly.ini",
-                     "/etc/xdg/Korvath/tessaly/tessaly.ini"},
-        LocationCase{"RelativeHomeUsesProgramFolder", {"", "home", ""}, "/opt/tessaly/tessaly.ini",
-                     "/etc/xdg/Korvath/tessaly/tessaly.ini"},
-        LocationCase{"FirstConfigDir", {"/c", "", "/site/xdg:/etc/xdg"}, "/c/Korvath/tessaly/tessaly.ini",
-                     "/site/xdg/Korvath/tessaly/tessaly.ini"},
-        LocationCase{"RelativeFirstConfigDirIgnored", {"/c", "", "xdg:/site"}, "/c/Korvath/tessaly/tessaly.ini",
-                     "/etc/xdg/Korvath/tessaly/tessaly.ini"}),
-    LabelOf());
+INSTANTIATE_TEST_SUITE_P(SettingsFile, SettingsLocationTest,
+                         ::testing::Values(LocationCase{"ConfigHome",
+                                                        {"/home/u/cfg", "/home/u", ""},
+                                                        "/home/u/cfg/Korvath/tessaly/tessaly.ini",
+                                                        "/etc/xdg/Korvath/tessaly/tessaly.ini"},
+                                           LocationCase{"HomeOnly",
+                                                        {"", "/home/u", ""},
+                                                        "/home/u/.config/Korvath/tessaly/tessaly.ini",
+                                                        "/etc/xdg/Korvath/tessaly/tessaly.ini"},
+                                           LocationCase{"RelativeConfigHomeIgnored",
+                                                        {"cfg", "/home/u", ""},
+                                                        "/home/u/.config/Korvath/tessaly/tessaly.ini",
+                                                        "/etc/xdg/Korvath/tessaly/tessaly.ini"},
+                                           LocationCase{"NoUserFolderUsesProgramFolder",
+                                                        {"", "", ""},
+                                                        "/opt/tessaly/tessaly.ini",
+                                                        "/etc/xdg/Korvath/tessaly/tessaly.ini"},
+                                           LocationCase{"RelativeHomeUsesProgramFolder",
+                                                        {"", "home", ""},
+                                                        "/opt/tessaly/tessaly.ini",
+                                                        "/etc/xdg/Korvath/tessaly/tessaly.ini"},
+                                           LocationCase{"FirstConfigDir",
+                                                        {"/c", "", "/site/xdg:/etc/xdg"},
+                                                        "/c/Korvath/tessaly/tessaly.ini",
+                                                        "/site/xdg/Korvath/tessaly/tessaly.ini"},
+                                           LocationCase{"RelativeFirstConfigDirIgnored",
+                                                        {"/c", "", "xdg:/site"},
+                                                        "/c/Korvath/tessaly/tessaly.ini",
+                                                        "/etc/xdg/Korvath/tessaly/tessaly.ini"}),
+                         LabelOf());
 
 // ---- Reading ----
 
@@ -150,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CountUnreadable", "[Recent]\nCount=many\nItem1=a\n", [](Settings&) {}},
         ReadCase{"CountNegative", "[Recent]\nCount=-3\nItem1=a\n", [](Settings&) {}},
         ReadCase{"MissingItemsAreEmpty", "[Recent]\nCount=3\nItem1=a\nItem3=c\n",
-                 [](Settings& s) { s.recent = {"a", "", "c"}; }},
+                 [](Settings& s) {
+                   s.recent = {"a", "", "c"};
+                 }},
         ReadCase{"HugeCountBounded", "[Filters]\nCount=2000000000\nItem1=a\n",
                  [](Settings& s) {
                    s.filters.assign(1000, "");
@@ -260,43 +274,45 @@ void ChangeEverything(Settings& s) {
   s.lastExportedFile = "/tmp/out.xlsx";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsFile, SettingsRoundTripTest,
-    ::testing::Values(
-        RoundTripCase{"Defaults", [](Settings&) {}},
-        RoundTripCase{"EveryKey", ChangeEverything},
-        RoundTripCase{"EmptyCharactersStoredAsZero",
-                      [](Settings& s) {
-                        s.csvDelimiter = '\0';
-                        s.csvSeparator = '\0';
-                        s.convertSysCharsTo = '\0';
-                        s.convertCRLFTo = "";
-                      }},
-        RoundTripCase{"HighCharacterCodes",
-                      [](Settings& s) {
-                        s.csvDelimiter = '\xA7';
-                        s.convertSysCharsTo = '\xE9';
-                        s.convertCRLFTo = "\xFF\x01";
-                      }},
-        RoundTripCase{"BlanksAndQuotesAroundStrings",
-                      [](Settings& s) {
-                        s.headerToExport = "  padded  ";
-                        s.dbSchemaToSQLExport = "\"dbo\"";
-                        s.recent = {" /t/lead.dat"};
-                      }},
-        RoundTripCase{"PasswordsOfEveryByte",
-                      [](Settings& s) {
-                        s.savePasswords = true;
-                        for (int code = 1; code < 256; code += 17) s.passwords.push_back(std::string(3, char(code)));
-                        s.passwords.push_back("with blank ");
-                      }},
-        RoundTripCase{"ManyFavoritesAndPasswordsKept",
-                      [](Settings& s) {
-                        s.savePasswords = true;
-                        for (int i = 1; i <= 50; ++i) s.passwords.push_back("pw" + std::to_string(i));
-                        for (int i = 1; i <= 9; ++i) s.favoriteFiles.push_back("/f/" + std::to_string(i) + ".dat");
-                      }}),
-    LabelOf());
+INSTANTIATE_TEST_SUITE_P(SettingsFile, SettingsRoundTripTest,
+                         ::testing::Values(RoundTripCase{"Defaults", [](Settings&) {}},
+                                           RoundTripCase{"EveryKey", ChangeEverything},
+                                           RoundTripCase{"EmptyCharactersStoredAsZero",
+                                                         [](Settings& s) {
+                                                           s.csvDelimiter = '\0';
+                                                           s.csvSeparator = '\0';
+                                                           s.convertSysCharsTo = '\0';
+                                                           s.convertCRLFTo = "";
+                                                         }},
+                                           RoundTripCase{"HighCharacterCodes",
+                                                         [](Settings& s) {
+                                                           s.csvDelimiter = '\xA7';
+                                                           s.convertSysCharsTo = '\xE9';
+                                                           s.convertCRLFTo = "\xFF\x01";
+                                                         }},
+                                           RoundTripCase{"BlanksAndQuotesAroundStrings",
+                                                         [](Settings& s) {
+                                                           s.headerToExport = "  padded  ";
+                                                           s.dbSchemaToSQLExport = "\"dbo\"";
+                                                           s.recent = {" /t/lead.dat"};
+                                                         }},
+                                           RoundTripCase{"PasswordsOfEveryByte",
+                                                         [](Settings& s) {
+                                                           s.savePasswords = true;
+                                                           for (int code = 1; code < 256; code += 17)
+                                                             s.passwords.push_back(std::string(3, char(code)));
+                                                           s.passwords.push_back("with blank ");
+                                                         }},
+                                           RoundTripCase{"ManyFavoritesAndPasswordsKept",
+                                                         [](Settings& s) {
+                                                           s.savePasswords = true;
+                                                           for (int i = 1; i <= 50; ++i)
+                                                             s.passwords.push_back("pw" + std::to_string(i));
+                                                           for (int i = 1; i <= 9; ++i)
+                                                             s.favoriteFiles.push_back("/f/" + std::to_string(i) +
+                                                                                       ".dat");
+                                                         }}),
+                         LabelOf());
 
 // ---- Writing ----
 

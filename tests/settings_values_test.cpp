@@ -20,23 +20,18 @@ struct IntegerCase {
 
 class SettingsIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
-TEST_P(SettingsIntegerTest, Parses) {
-  EXPECT_EQ(ParseSettingsInteger(GetParam().text), GetParam().value);
-}
+TEST_P(SettingsIntegerTest, Parses) { EXPECT_EQ(ParseSettingsInteger(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(SettingsValues, SettingsIntegerTest,
-                         ::testing::Values(IntegerCase{"Zero", "0", 0}, IntegerCase{"Negative", "-12", -12},
-                                           IntegerCase{"Plus", "+7", 7}, IntegerCase{"Blanks", " 44 ", 44},
-                                           IntegerCase{"Max", "2147483647", 2147483647},
-                                           IntegerCase{"Min", "-2147483648", -2147483647 - 1},
-                                           IntegerCase{"TooLarge", "2147483648", std::nullopt},
-                                           IntegerCase{"Empty", "", std::nullopt},
-                                           IntegerCase{"Letters", "abc", std::nullopt},
-                                           IntegerCase{"TrailingText", "12x", std::nullopt},
-                                           IntegerCase{"TwoSigns", "+-1", std::nullopt},
-                                           IntegerCase{"SignOnly", "-", std::nullopt},
-                                           IntegerCase{"Fraction", "1.5", std::nullopt}),
-                         LabelOf());
+INSTANTIATE_TEST_SUITE_P(
+    SettingsValues, SettingsIntegerTest,
+    ::testing::Values(IntegerCase{"Zero", "0", 0}, IntegerCase{"Negative", "-12", -12}, IntegerCase{"Plus", "+7", 7},
+                      IntegerCase{"Blanks", " 44 ", 44}, IntegerCase{"Max", "2147483647", 2147483647},
+                      IntegerCase{"Min", "-2147483648", -2147483647 - 1},
+                      IntegerCase{"TooLarge", "2147483648", std::nullopt}, IntegerCase{"Empty", "", std::nullopt},
+                      IntegerCase{"Letters", "abc", std::nullopt}, IntegerCase{"TrailingText", "12x", std::nullopt},
+                      IntegerCase{"TwoSigns", "+-1", std::nullopt}, IntegerCase{"SignOnly", "-", std::nullopt},
+                      IntegerCase{"Fraction", "1.5", std::nullopt}),
+    LabelOf());
 
 TEST(SettingsValues, BooleansAreNonZeroIntegers) {
   EXPECT_EQ(ParseSettingsBool("1"), true);
@@ -137,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FontCase{"EmptyFieldsKeepProperties", ",,,,", kCurrent},
                       FontCase{"NonNumericFieldsKeepProperties", "Arial,x,1y,big,2", {"Arial", 1, 0, 9, 2}},
                       FontCase{"StopsAtFirstMissingComma", "Arial,0,255", {"Arial", 0, 255, 9, 0}},
-                      FontCase{"NameOnly", "Courier", {"Courier", 1, 0, 9, 0}},
-                      FontCase{"EmptyText", "", kCurrent},
+                      FontCase{"NameOnly", "Courier", {"Courier", 1, 0, 9, 0}}, FontCase{"EmptyText", "", kCurrent},
                       FontCase{"ExtraFieldsIgnored", "Arial,0,0,8,1,99,x", {"Arial", 0, 0, 8, 1}},
                       FontCase{"NumberOutOfRangeKeepsProperty", "Arial,0,99999999999,8,1", {"Arial", 0, 0, 8, 1}}),
     LabelOf());

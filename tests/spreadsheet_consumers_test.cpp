@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,9 +16,9 @@
 
 #include "export/biff_writer.h"
 #include "export/code_page_output.h"
-#include "export/lotus_writer.h"
 #include "export/export_dispatch.h"
 #include "export/export_rows.h"
+#include "export/lotus_writer.h"
 #include "export/sheet_value.h"
 #include "tests/export_writer_support.h"
 #include "tests/spreadsheet_test_table.h"
@@ -32,11 +32,11 @@ using testing::ScratchDir;
 
 struct ConsumerCase {
   const char* name;
-  const char* key;         // format key
+  const char* key;  // format key
   const char* extension;
-  const char* reader;      // argument of read_sheet.py
-  const char* program;     // what must be installed
-  std::size_t textBytes;   // the most bytes of a text cell the format holds
+  const char* reader;     // argument of read_sheet.py
+  const char* program;    // what must be installed
+  std::size_t textBytes;  // the most bytes of a text cell the format holds
   // LibreOffice keeps 8 significant digits of a Lotus number (Gnumeric reads all of them),
   // so its numbers, and the days and times of its dates, compare to that precision.
   bool eightDigits = false;
@@ -139,7 +139,8 @@ bool SameDate(const SheetValue& expected, const nlohmann::json& cell) {
 
 // Where the reader's cell differs from the table's, for the failure message.
 std::string Difference(const ConsumerCase& c, const std::string& table, const nlohmann::json& actual) {
-  if (!actual.is_object() || !actual.contains("s")) return "table \"" + table.substr(0, 60) + "\", read " + actual.dump();
+  if (!actual.is_object() || !actual.contains("s"))
+    return "table \"" + table.substr(0, 60) + "\", read " + actual.dump();
   const std::string expected = ExpectedText(c, table);
   const std::string read = Comparable(actual["s"].get<std::string>());
   std::size_t at = 0;
@@ -172,14 +173,18 @@ std::vector<std::string> Compare(const ConsumerCase& c, const ExportHost& host, 
         case SheetValueType::Number: same = SameNumber(expected.number, actual, c.eightDigits); break;
         case SheetValueType::Date:
         case SheetValueType::DateTime:
-        case SheetValueType::Time: same = c.eightDigits ? NearDate(expected, actual) : SameDate(expected, actual); break;
+        case SheetValueType::Time:
+          same = c.eightDigits ? NearDate(expected, actual) : SameDate(expected, actual);
+          break;
         case SheetValueType::Text:
           same = (actual.is_object() && actual.contains("s") &&
                   Comparable(actual["s"].get<std::string>()) == ExpectedText(c, cell.text)) ||
                  (actual.is_null() && ExpectedText(c, cell.text).empty());
           break;
       }
-      if (!same) faults.push_back("row " + std::to_string(j) + " column " + std::to_string(k) + ": " + Difference(c, cell.text, actual));
+      if (!same)
+        faults.push_back("row " + std::to_string(j) + " column " + std::to_string(k) + ": " +
+                         Difference(c, cell.text, actual));
     }
   }
   return faults;

@@ -18,17 +18,15 @@ inline std::unique_ptr<ExportTable> SpreadsheetTestTable(const Locale& locale = 
   std::string memo = "line one\r\nline two\twith tab";
   return std::make_unique<ExportTable>(
       std::vector<fx::FieldSpec>{fx::MakeField("Int", fx::type::kInteger), fx::MakeField("Real", fx::type::kFloat),
-                                 fx::MakeField("Name", fx::type::kString, 0, 40),
-                                 fx::MakeField("Day", fx::type::kDate), fx::MakeField("Clock", fx::type::kTime),
-                                 fx::MakeField("Stamp", fx::type::kTimeStamp),
+                                 fx::MakeField("Name", fx::type::kString, 0, 40), fx::MakeField("Day", fx::type::kDate),
+                                 fx::MakeField("Clock", fx::type::kTime), fx::MakeField("Stamp", fx::type::kTimeStamp),
                                  fx::MakeField("Big", fx::type::kLargeInt),
                                  fx::MakeField("Notes", fx::type::kBlob, fx::subtype::kMemo)},
       std::vector<std::vector<fx::FixtureValue>>{
           {std::int64_t{200}, 1.5, fx::TextValue("plain"), fx::DateValue(2024, 2, 29), fx::TimeValue(13, 2, 3),
            fx::StampValue(2001, 9, 9, 1, 46, 40), std::int64_t{42}, fx::BlobValue(memo)},
-          {std::int64_t{255}, -0.25, fx::TextValue(" leading blank"), fx::DateValue(1900, 1, 1),
-           fx::TimeValue(0, 0, 1), fx::StampValue(1900, 3, 1, 12, 0, 0), std::int64_t{9007199254740993},
-           fx::BlobValue(longText)},
+          {std::int64_t{255}, -0.25, fx::TextValue(" leading blank"), fx::DateValue(1900, 1, 1), fx::TimeValue(0, 0, 1),
+           fx::StampValue(1900, 3, 1, 12, 0, 0), std::int64_t{9007199254740993}, fx::BlobValue(longText)},
           {std::int64_t{256}, 1e-300, fx::TextValue("<a & b> \"q\" 'x'"), fx::DateValue(1900, 2, 28),
            fx::TimeValue(23, 59, 59), fx::StampValue(1899, 12, 31, 6, 0, 0), std::int64_t{-70000},
            fx::BlobValue(std::string("ctl\x01\x1f end 100% _x0041_ \xe9\xb0"))},

@@ -44,26 +44,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValueCase{"EmptyIsEmpty", ExportCellKind::Integer, "", SheetValueType::Empty, 0},
         ValueCase{"Integer", ExportCellKind::Integer, "-70000", SheetValueType::Integer, -70000},
-        ValueCase{"IntegerBeyondADoubleStaysText", ExportCellKind::Integer, "9007199254740993", SheetValueType::Text, 0},
-        ValueCase{"TwoToThe53IsANumber", ExportCellKind::Integer, "9007199254740992", SheetValueType::Integer, 9007199254740992.0},
+        ValueCase{"IntegerBeyondADoubleStaysText", ExportCellKind::Integer, "9007199254740993", SheetValueType::Text,
+                  0},
+        ValueCase{"TwoToThe53IsANumber", ExportCellKind::Integer, "9007199254740992", SheetValueType::Integer,
+                  9007199254740992.0},
         ValueCase{"Fraction", ExportCellKind::Float, "1.5", SheetValueType::Number, 1.5},
         ValueCase{"Exponent", ExportCellKind::Float, "1.5E-300", SheetValueType::Number, 1.5e-300},
-        ValueCase{"RoundedPastTheLargestDoubleStaysText", ExportCellKind::Float, "1.79769313486232E308", SheetValueType::Text, 0},
+        ValueCase{"RoundedPastTheLargestDoubleStaysText", ExportCellKind::Float, "1.79769313486232E308",
+                  SheetValueType::Text, 0},
         ValueCase{"TooManyDigitsStayText", ExportCellKind::Float, "-0.0099999999999999999998", SheetValueType::Text, 0},
-        ValueCase{"TrailingZerosDoNotCount", ExportCellKind::Float, "12345678901234.5000", SheetValueType::Number, 12345678901234.5},
+        ValueCase{"TrailingZerosDoNotCount", ExportCellKind::Float, "12345678901234.5000", SheetValueType::Number,
+                  12345678901234.5},
         ValueCase{"ErrorTextInANumberColumn", ExportCellKind::Integer, "#error#", SheetValueType::Text, 0},
         ValueCase{"Date", ExportCellKind::Date, "02/29/2024", SheetValueType::Date, 45351},
         ValueCase{"FirstOfMarch1900", ExportCellKind::Date, "03/01/1900", SheetValueType::Date, 61},
         ValueCase{"February1900StaysText", ExportCellKind::Date, "02/28/1900", SheetValueType::Text, 0},
         ValueCase{"Before1900StaysText", ExportCellKind::DateTime, "12/31/1899 06:00:00 AM", SheetValueType::Text, 0},
-        ValueCase{"DateTime", ExportCellKind::DateTime, "09/09/2001 01:46:40 AM", SheetValueType::DateTime, 37143.07407407407},
+        ValueCase{"DateTime", ExportCellKind::DateTime, "09/09/2001 01:46:40 AM", SheetValueType::DateTime,
+                  37143.07407407407},
         ValueCase{"Time", ExportCellKind::Time, "12:00:00 PM", SheetValueType::Time, 0.5},
         ValueCase{"UnreadableDateStaysText", ExportCellKind::Date, "31.12.2024", SheetValueType::Text, 0},
         ValueCase{"Text", ExportCellKind::Text, "12", SheetValueType::Text, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SheetText, XlsxEscapesControlsAndLiteralEscapes) {
-  EXPECT_EQ(XlsxCellText("a<b&\"c\"\r\n\x01_x0041_\xe9"), "a&lt;b&amp;&quot;c&quot;&#13;\n_x0001__x005F_x0041_\xc3\xa9");
+  EXPECT_EQ(XlsxCellText("a<b&\"c\"\r\n\x01_x0041_\xe9"),
+            "a&lt;b&amp;&quot;c&quot;&#13;\n_x0001__x005F_x0041_\xc3\xa9");
   EXPECT_EQ(XlsxCellText(std::string(40000, 'a')).size(), kSheetCellCharacters);
 }
 
@@ -82,7 +88,8 @@ std::vector<std::pair<int, std::string>> BiffRecords(const std::string& bytes) {
   std::vector<std::pair<int, std::string>> records;
   for (std::size_t at = 0; at + 4 <= bytes.size();) {
     const int id = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
-    const std::size_t length = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3]) << 8;
+    const std::size_t length = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3])
+                                                                               << 8;
     records.emplace_back(id, bytes.substr(at + 4, length));
     at += 4 + length;
   }

@@ -30,7 +30,11 @@ TEST(SpssNames, ValidUniqueAndCutToEight) {
       {{"Net Amount"}, {"NET_AMOU"}},
       {{"Name", "Name", "name"}, {"NAME", "NAME1", "NAME2"}},
       {{"Customer number one", "Customer number two"}, {"CUSTOMER", "CUSTOME1"}},
-      {{"#", "1st", "AND", "a.b.", "Gr\xF6\xDF" "e", ""}, {"V#", "V1ST", "AND_", "A.B_", "GR__E", "V"}},
+      {{"#", "1st", "AND", "a.b.",
+        "Gr\xF6\xDF"
+        "e",
+        ""},
+       {"V#", "V1ST", "AND_", "A.B_", "GR__E", "V"}},
   };
   for (const auto& [titles, expected] : cases) {
     std::vector<fx::FieldSpec> fields;
@@ -38,7 +42,8 @@ TEST(SpssNames, ValidUniqueAndCutToEight) {
     ExportTable table(fields, {});
     table.Host().includeRecordNumber = false;
     std::vector<std::string> got;
-    for (const SpssVariable& v : SpssVariablesOf(table.Host(), table.Data(), ExportedColumns(table.Host(), table.Data(), "")))
+    for (const SpssVariable& v :
+         SpssVariablesOf(table.Host(), table.Data(), ExportedColumns(table.Host(), table.Data(), "")))
       got.push_back(v.name);
     EXPECT_EQ(got, expected);
   }
@@ -69,7 +74,7 @@ TEST(SpssCases, CommandBytesAndData) {
   const double v152 = 152.0;
   std::memcpy(raw152.data(), &v152, 8);
   const Case cases[] = {
-      {151.0, std::string("\xFB")}, {-99.0, std::string("\x01")}, {0.0, std::string("\x64")},
+      {151.0, std::string("\xFB")},        {-99.0, std::string("\x01")},          {0.0, std::string("\x64")},
       {std::nullopt, std::string("\xFF")}, {152.0, std::string("\xFD") + raw152},
   };
   for (const Case& c : cases) {
@@ -99,8 +104,7 @@ TEST(SpssFile, HeaderCountsTheCasesWrittenAndTheSegmentsDeclared) {
   ExportTable table(testing::SampleFields(), testing::SampleRecords());
   table.Host().SetRowTest([](std::int32_t row, const std::string&) { return row != 2; });
   for (const auto& [colList, expression, cases, segments] :
-       std::vector<std::tuple<std::string, std::string, int, int>>{{"", "", 3, 0},
-                                                                   {"1;2;", "x", 2, 1 + 1 + 3}}) {
+       std::vector<std::tuple<std::string, std::string, int, int>>{{"", "", 3, 0}, {"1;2;", "x", 2, 1 + 1 + 3}}) {
     const ExportJob job{table.PathOf("t.sav"), colList, expression, -1, -1};
     ExportToFile(table.Host(), job, ".SAV", table.Data());
     const std::string bytes = ReadWholeFile(job.fileName);

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "model/code_page.h"
-#include "export/sql_names.h"
-#include "model/table_document.h"
 #include "export/sql_export.h"
+#include "export/sql_names.h"
+#include "model/code_page.h"
+#include "model/table_document.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
@@ -122,7 +122,8 @@ std::string TextHex(const std::string& ansi) { return Hex(AnsiToUtf8(ansi)); }
 std::vector<Row> Rows() {
   const std::string title1 = "O'Brien \"Q\" \\n C:\\x\\ \xe9\x80\xff";
   const std::string title2 = "two\r\nlines\tand tab";
-  const std::string memo1 = "Memo with 'single' and \"double\" quotes,\r\nback\\slash, \\' and 8-bit: \xe4\xf6\xfc\xdf \x80 \x99";
+  const std::string memo1 =
+      "Memo with 'single' and \"double\" quotes,\r\nback\\slash, \\' and 8-bit: \xe4\xf6\xfc\xdf \x80 \x99";
   const std::string blob2 = std::string("\x00\x5c\x27\x22\x80\xff\x00", 7);
   const std::string raw1 = std::string("\x00\x5c\x27\xff", 4);
   return {
@@ -132,8 +133,8 @@ std::vector<Row> Rows() {
        {"1", TextHex(title1), "-1234.5678", "12.3456", "-7", "9007199254740993", "True", "1999-12-31", "23:59:58",
         "2003-01-02 04:05:06", TextHex(memo1), Hex(AllBytes()), "-98765.4321", Hex(raw1)}},
       {{std::int64_t{2}, fx::TextValue(title2), 0.001, -0.01, std::int64_t{32767}, std::int64_t{-5}, false,
-        fx::DateValue(1776, 7, 4), fx::TimeValue(0, 0, 0), fx::StampValue(1899, 12, 30, 0, 0, 0),
-        fx::BlobValue("x"), fx::BlobValue(blob2), fx::BcdValue("0.5", 12, 4), fx::NullValue()},
+        fx::DateValue(1776, 7, 4), fx::TimeValue(0, 0, 0), fx::StampValue(1899, 12, 30, 0, 0, 0), fx::BlobValue("x"),
+        fx::BlobValue(blob2), fx::BcdValue("0.5", 12, 4), fx::NullValue()},
        {"2", TextHex(title2), "0.001", "-0.01", "32767", "-5", "False", "1776-07-04", "00:00:00", "1899-12-30 00:00:00",
         TextHex("x"), Hex(blob2), "0.5", kNull}},
       {{std::int64_t{3}},
@@ -347,7 +348,6 @@ struct ConsumerCase {
 };
 void PrintTo(const ConsumerCase& c, std::ostream* os) { *os << c.label; }
 
-
 std::unique_ptr<Database> DatabaseFor(SqlDialect dialect, const ScratchDir& dir) {
   if (dialect == SqlDialect::PostgreSql) return std::make_unique<Postgres>();
   if (dialect == SqlDialect::MySql) return std::make_unique<MariaDb>();
@@ -374,9 +374,7 @@ std::string SelectRows(SqlDialect dialect, const std::vector<std::string>& expre
 
 class SqlConsumers : public ::testing::TestWithParam<ConsumerCase> {
  protected:
-  void SetUp() override {
-    OpenOrSkip(GetParam().dialect, dir_, db_);
-  }
+  void SetUp() override { OpenOrSkip(GetParam().dialect, dir_, db_); }
 
   // A name of its own per test run, so parallel and repeated runs do not meet.
   static std::string TableName() {
@@ -453,15 +451,12 @@ struct DialectCase {
 };
 void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.label; }
 
-const DialectCase kServers[] = {{"PostgreSql", SqlDialect::PostgreSql},
-                                {"MariaDb", SqlDialect::MySql},
-                                {"Sqlite", SqlDialect::Sql92}};
+const DialectCase kServers[] = {
+    {"PostgreSql", SqlDialect::PostgreSql}, {"MariaDb", SqlDialect::MySql}, {"Sqlite", SqlDialect::Sql92}};
 
 class SqlConsumerTables : public ::testing::TestWithParam<DialectCase> {
  protected:
-  void SetUp() override {
-    OpenOrSkip(GetParam().dialect, dir_, db_);
-  }
+  void SetUp() override { OpenOrSkip(GetParam().dialect, dir_, db_); }
 
   // Runs one statement; its output, or the error.
   CommandResult Sql(const std::string& statement) {
@@ -559,11 +554,39 @@ TEST_P(SqlConsumerTables, EverySharedFixtureLoadsWithAllItsRows) {
 // Field names that are keywords of one server or another, or hold characters no bare name
 // can, in a table whose name needs quoting too; each value reads back under its name.
 TEST_P(SqlConsumerTables, ReservedAndOddFieldNamesRoundTrip) {
-  const std::vector<std::string> names = {
-      "Dec", "Order", "User", "Desc", "Key", "Group", "Range", "Window", "Offset", "Analyze", "Glob", "Binary",
-      "Regexp", "Vacuum", "Keys", "Div", "Sql", "Usage", "Array", "Returning", "Pragma", "Isnull",
-      "a-b", "x/y", "p(q)", "it's", "say \"hi\"", "back`tick", "semi;colon", "cost$", "Gr\xf6\xdf" "e",
-      "caf\xe9 cr\xe8me"};
+  const std::vector<std::string> names = {"Dec",
+                                          "Order",
+                                          "User",
+                                          "Desc",
+                                          "Key",
+                                          "Group",
+                                          "Range",
+                                          "Window",
+                                          "Offset",
+                                          "Analyze",
+                                          "Glob",
+                                          "Binary",
+                                          "Regexp",
+                                          "Vacuum",
+                                          "Keys",
+                                          "Div",
+                                          "Sql",
+                                          "Usage",
+                                          "Array",
+                                          "Returning",
+                                          "Pragma",
+                                          "Isnull",
+                                          "a-b",
+                                          "x/y",
+                                          "p(q)",
+                                          "it's",
+                                          "say \"hi\"",
+                                          "back`tick",
+                                          "semi;colon",
+                                          "cost$",
+                                          "Gr\xf6\xdf"
+                                          "e",
+                                          "caf\xe9 cr\xe8me"};
   std::vector<fx::FieldSpec> fields = {fx::MakeField("ID", fx::type::kInteger)};
   std::vector<fx::FixtureValue> values = {std::int64_t{1}};
   for (std::size_t i = 0; i < names.size(); ++i) {

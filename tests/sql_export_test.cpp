@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "model/table_document.h"
 #include "export/code_page_output.h"
 #include "export/sql_create_table.h"
 #include "export/sql_export.h"
@@ -14,6 +13,7 @@
 #include "export/sql_literals.h"
 #include "export/sql_names.h"
 #include "export/sql_types.h"
+#include "model/table_document.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/scratch_dir.h"
 
@@ -117,8 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"BracketDoubled", "a]b", SqlDialect::MsAccess, '"', "[a]]b]"},
                       NameCase{"OpeningBracketAlone", "a[b", SqlDialect::MsSql, '"', "[a[b]"},
                       NameCase{"OwnQualifierDoubled", "a'b", SqlDialect::Oracle, '\'', "'a''b'"},
-                      NameCase{"EightBitBarePostgres", "Gr\xf6\xdf" "e", SqlDialect::PostgreSql, '"', "Gr\xf6\xdf" "e"},
-                      NameCase{"EightBitBareMySql", "Gr\xf6\xdf" "e", SqlDialect::MySql, '"', "Gr\xf6\xdf" "e"},
+                      NameCase{"EightBitBarePostgres",
+                               "Gr\xf6\xdf"
+                               "e",
+                               SqlDialect::PostgreSql, '"',
+                               "Gr\xf6\xdf"
+                               "e"},
+                      NameCase{"EightBitBareMySql",
+                               "Gr\xf6\xdf"
+                               "e",
+                               SqlDialect::MySql, '"',
+                               "Gr\xf6\xdf"
+                               "e"},
                       NameCase{"EightBitBareSql92", "caf\xe9", SqlDialect::Sql92, '"', "caf\xe9"},
                       NameCase{"EightBitQuotedFirebird", "caf\xe9", SqlDialect::InterbaseFirebird, '"', "\"caf\xe9\""},
                       NameCase{"EightBitQuotedMsSql", "caf\xe9", SqlDialect::MsSql, '"', "[caf\xe9]"},
@@ -127,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(ReservedWords, ServerListsAreWholeLowerCaseWords) {
-  for (const SqlDialect dialect : {D::Sql92, D::Oracle, D::MsSql, D::PostgreSql, D::MySql, D::InterbaseFirebird,
-                                   D::Db2, D::MsAccess}) {
+  for (const SqlDialect dialect :
+       {D::Sql92, D::Oracle, D::MsSql, D::PostgreSql, D::MySql, D::InterbaseFirebird, D::Db2, D::MsAccess}) {
     EXPECT_TRUE(ReservedIn("select", dialect)) << static_cast<int>(dialect);
     EXPECT_TRUE(ReservedIn("SELECT", dialect)) << static_cast<int>(dialect);
     EXPECT_FALSE(ReservedIn("selec", dialect)) << static_cast<int>(dialect);
@@ -183,46 +193,43 @@ TEST_P(ColumnTypes, TypeText) { EXPECT_EQ(SqlColumnType(GetParam().field, GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColumnTypes,
-    ::testing::Values(TypeCase{"StringSized", Field(field_type::String, 0, 20), SqlDialect::Sql92, "CHAR(20)"},
-                      TypeCase{"StringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::Sql92, "CHAR"},
-                      TypeCase{"OracleString", Field(field_type::String, 0, 5), SqlDialect::Oracle, "VARCHAR2(5)"},
-                      TypeCase{"ShortSql92", Field(field_type::ShortInteger), SqlDialect::Sql92, "SMALLINT"},
-                      TypeCase{"MoneyMsSql", Field(field_type::Float, 21), SqlDialect::MsSql, "MONEY"},
-                      TypeCase{"MoneyPostgres", Field(field_type::Float, 21), SqlDialect::PostgreSql, "DECIMAL"},
-                      TypeCase{"MoneyMySql", Field(field_type::Float, 21), SqlDialect::MySql, "DOUBLE"},
-                      TypeCase{"FloatMySql", Field(field_type::Float, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
-                      TypeCase{"FloatMsSql", Field(field_type::Float), SqlDialect::MsSql, "DECIMAL(18, 8)"},
-                      TypeCase{"MemoPostgres", Field(field_type::Blob, 22), SqlDialect::PostgreSql, "TEXT"},
-                      TypeCase{"MemoMySql", Field(field_type::Blob, 22), SqlDialect::MySql, "LONGTEXT"},
-                      TypeCase{"BlobMySql", Field(field_type::Blob, 23), SqlDialect::MySql, "LONGBLOB"},
-                      TypeCase{"GraphicAccess", Field(field_type::Blob, 26), SqlDialect::MsAccess, "IMAGE"},
-                      TypeCase{"FormattedMemoSql92", Field(field_type::Blob, 24), SqlDialect::Sql92, "Formated MEMO"},
-                      TypeCase{"AutoIncMsSql", Field(field_type::Integer, 29), SqlDialect::MsSql,
-                               "[bigint] IDENTITY(1, 1) NOT NULL"},
-                      TypeCase{"AutoIncPostgres", Field(field_type::Integer, 29), SqlDialect::PostgreSql, "SERIAL"},
-                      TypeCase{"TimeStampPostgres", Field(field_type::TimeStamp), SqlDialect::PostgreSql, "TimeStamp"},
-                      TypeCase{"BooleanMySql", Field(field_type::Boolean, 0, 2), SqlDialect::MySql, "TINYINT(1)"},
-                      TypeCase{"BytesSql92", Field(field_type::Bytes, 0, 8), SqlDialect::Sql92, "BYTES"},
-                      TypeCase{"LargeIntPostgres", Field(field_type::LargeInteger), SqlDialect::PostgreSql, "BIGINT"},
-                      TypeCase{"UnsignedLargeMySql", Field(field_type::UnsignedLargeInteger), SqlDialect::MySql,
-                               "BIGINT UNSIGNED"},
-                      TypeCase{"UnsignedShortPostgres", Field(field_type::UnsignedShortInteger), SqlDialect::PostgreSql,
-                               "INTEGER"},
-                      TypeCase{"LargeIntDb2", Field(field_type::LargeInteger), SqlDialect::Db2, "INTEGER"},
-                      // Codes the reader does not decode are raw bytes, which a text column would change.
-                      TypeCase{"UnknownTypeIsBytes", Field(16, 0, 4), SqlDialect::MySql, "BLOB"},
-                      TypeCase{"UnknownTypeIsByteaInPostgres", Field(24, 0, 4), SqlDialect::PostgreSql, "BYTEA"},
-                      // A full string has no zero byte and reads one character longer.
-                      TypeCase{"PostgresStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::PostgreSql,
-                               "VARCHAR(5)"},
-                      TypeCase{"MySqlStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::MySql, "VARCHAR(5)"},
-                      TypeCase{"PostgresStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::PostgreSql, "VARCHAR"},
-                      TypeCase{"MySqlStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
-                      TypeCase{"AccessStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MsAccess, "VARCHAR"},
-                      // Double fields are read as their raw bytes.
-                      TypeCase{"DoublePostgres", Field(field_type::Double, 0, 8), SqlDialect::PostgreSql, "BYTEA"},
-                      TypeCase{"DoubleMySql", Field(field_type::Double, 0, 8), SqlDialect::MySql, "BLOB"},
-                      TypeCase{"DoubleSql92", Field(field_type::Double, 0, 8), SqlDialect::Sql92, "BYTES"}),
+    ::testing::Values(
+        TypeCase{"StringSized", Field(field_type::String, 0, 20), SqlDialect::Sql92, "CHAR(20)"},
+        TypeCase{"StringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::Sql92, "CHAR"},
+        TypeCase{"OracleString", Field(field_type::String, 0, 5), SqlDialect::Oracle, "VARCHAR2(5)"},
+        TypeCase{"ShortSql92", Field(field_type::ShortInteger), SqlDialect::Sql92, "SMALLINT"},
+        TypeCase{"MoneyMsSql", Field(field_type::Float, 21), SqlDialect::MsSql, "MONEY"},
+        TypeCase{"MoneyPostgres", Field(field_type::Float, 21), SqlDialect::PostgreSql, "DECIMAL"},
+        TypeCase{"MoneyMySql", Field(field_type::Float, 21), SqlDialect::MySql, "DOUBLE"},
+        TypeCase{"FloatMySql", Field(field_type::Float, 0, 0, 2), SqlDialect::MySql, "DOUBLE"},
+        TypeCase{"FloatMsSql", Field(field_type::Float), SqlDialect::MsSql, "DECIMAL(18, 8)"},
+        TypeCase{"MemoPostgres", Field(field_type::Blob, 22), SqlDialect::PostgreSql, "TEXT"},
+        TypeCase{"MemoMySql", Field(field_type::Blob, 22), SqlDialect::MySql, "LONGTEXT"},
+        TypeCase{"BlobMySql", Field(field_type::Blob, 23), SqlDialect::MySql, "LONGBLOB"},
+        TypeCase{"GraphicAccess", Field(field_type::Blob, 26), SqlDialect::MsAccess, "IMAGE"},
+        TypeCase{"FormattedMemoSql92", Field(field_type::Blob, 24), SqlDialect::Sql92, "Formated MEMO"},
+        TypeCase{"AutoIncMsSql", Field(field_type::Integer, 29), SqlDialect::MsSql, "[bigint] IDENTITY(1, 1) NOT NULL"},
+        TypeCase{"AutoIncPostgres", Field(field_type::Integer, 29), SqlDialect::PostgreSql, "SERIAL"},
+        TypeCase{"TimeStampPostgres", Field(field_type::TimeStamp), SqlDialect::PostgreSql, "TimeStamp"},
+        TypeCase{"BooleanMySql", Field(field_type::Boolean, 0, 2), SqlDialect::MySql, "TINYINT(1)"},
+        TypeCase{"BytesSql92", Field(field_type::Bytes, 0, 8), SqlDialect::Sql92, "BYTES"},
+        TypeCase{"LargeIntPostgres", Field(field_type::LargeInteger), SqlDialect::PostgreSql, "BIGINT"},
+        TypeCase{"UnsignedLargeMySql", Field(field_type::UnsignedLargeInteger), SqlDialect::MySql, "BIGINT UNSIGNED"},
+        TypeCase{"UnsignedShortPostgres", Field(field_type::UnsignedShortInteger), SqlDialect::PostgreSql, "INTEGER"},
+        TypeCase{"LargeIntDb2", Field(field_type::LargeInteger), SqlDialect::Db2, "INTEGER"},
+        // Codes the reader does not decode are raw bytes, which a text column would change.
+        TypeCase{"UnknownTypeIsBytes", Field(16, 0, 4), SqlDialect::MySql, "BLOB"},
+        TypeCase{"UnknownTypeIsByteaInPostgres", Field(24, 0, 4), SqlDialect::PostgreSql, "BYTEA"},
+        // A full string has no zero byte and reads one character longer.
+        TypeCase{"PostgresStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::PostgreSql, "VARCHAR(5)"},
+        TypeCase{"MySqlStringHoldsFullField", Field(field_type::String, 0, 4), SqlDialect::MySql, "VARCHAR(5)"},
+        TypeCase{"PostgresStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::PostgreSql, "VARCHAR"},
+        TypeCase{"MySqlStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MySql, "VARCHAR(255)"},
+        TypeCase{"AccessStringWithoutLength", Field(field_type::String, 0, 0), SqlDialect::MsAccess, "VARCHAR"},
+        // Double fields are read as their raw bytes.
+        TypeCase{"DoublePostgres", Field(field_type::Double, 0, 8), SqlDialect::PostgreSql, "BYTEA"},
+        TypeCase{"DoubleMySql", Field(field_type::Double, 0, 8), SqlDialect::MySql, "BLOB"},
+        TypeCase{"DoubleSql92", Field(field_type::Double, 0, 8), SqlDialect::Sql92, "BYTES"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 // ---- Value literals ------------------------------------------------------------------
@@ -247,7 +254,6 @@ TEST_P(ValueLiterals, InTheDialect) {
   EXPECT_EQ(ValueLiteral(text, SqlColumnInfo{c.valueClass, c.typeCode}, style), c.expected);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueLiterals,
     ::testing::Values(
@@ -271,8 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers.
         LiteralCase{"IntegerBare", D::PostgreSql, V::Numeric, field_type::Integer, "-42", "-42"},
         LiteralCase{"FractionBare", D::Sql92, V::Numeric, field_type::Float, "-1.5", "-1.5"},
-        LiteralCase{"AllDigitsBare", D::Sql92, V::Numeric, field_type::Float, "0.30000000000000004", "0.30000000000000004"},
-        LiteralCase{"BcdBare", D::PostgreSql, V::Numeric, field_type::BCD, "-912345678901234.56", "-912345678901234.56"},
+        LiteralCase{"AllDigitsBare", D::Sql92, V::Numeric, field_type::Float, "0.30000000000000004",
+                    "0.30000000000000004"},
+        LiteralCase{"BcdBare", D::PostgreSql, V::Numeric, field_type::BCD, "-912345678901234.56",
+                    "-912345678901234.56"},
         LiteralCase{"ExponentBare", D::MySql, V::Numeric, field_type::Float, "1E20", "1E20"},
         LiteralCase{"ErrorTextQuoted", D::Oracle, V::Numeric, field_type::Float, "#error#", "'#error#'"},
         LiteralCase{"LargestDoubleBare", D::MySql, V::Numeric, field_type::Float, "1.7976931348623157E308",
@@ -285,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"Db2True", D::Db2, V::Boolean, field_type::Boolean, "True", "'1'"},
         LiteralCase{"PostgresKeepsText", D::PostgreSql, V::Boolean, field_type::Boolean, "True", "'True'"},
         // Dates (US locale texts).
-        LiteralCase{"OracleDate", D::Oracle, V::Date, field_type::Date, "12/31/1999", "TO_DATE('1999/12/31', 'YYYY/MM/DD')"},
+        LiteralCase{"OracleDate", D::Oracle, V::Date, field_type::Date, "12/31/1999",
+                    "TO_DATE('1999/12/31', 'YYYY/MM/DD')"},
         LiteralCase{"OracleStamp", D::Oracle, V::Date, field_type::TimeStamp, "12/31/1999 11:59:58 PM",
                     "TO_DATE('1999/12/31 23:59:58', 'YYYY/MM/DD HH24:MI:SS')"},
         LiteralCase{"OracleUnreadableIsZeroDate", D::Oracle, V::Date, field_type::Date, "soon",
@@ -303,12 +312,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "{ts '2000-02-29 13:02:03'}"},
         LiteralCase{"MsSqlDate", D::MsSql, V::Date, field_type::Date, "02/29/2000", "'2000-02-29'"},
         LiteralCase{"MsSqlTimeOfDay", D::MsSql, V::Date, field_type::Time, "01:02:03 PM", "{t '13:02:03'}"},
-        LiteralCase{"Sql92Iso", D::Sql92, V::Date, field_type::TimeStamp, "07/04/1776 09:00:00 AM", "'1776-07-04 09:00:00'"},
+        LiteralCase{"Sql92Iso", D::Sql92, V::Date, field_type::TimeStamp, "07/04/1776 09:00:00 AM",
+                    "'1776-07-04 09:00:00'"},
         LiteralCase{"Db2KeepsText", D::Db2, V::Date, field_type::Date, "07/04/1776", "'07/04/1776'"},
         LiteralCase{"BeforeDayZero", D::PostgreSql, V::Date, field_type::TimeStamp, "12/29/1899 06:00:00 AM",
                     "'1899-12-29 06:00:00.000'"},
         // PostgreSQL has no year 0: it is 1 BC.
-        LiteralCase{"PostgresYearZeroIsOneBc", D::PostgreSql, V::Date, field_type::Date, "12/30/0000", "'0001-12-30 BC'"},
+        LiteralCase{"PostgresYearZeroIsOneBc", D::PostgreSql, V::Date, field_type::Date, "12/30/0000",
+                    "'0001-12-30 BC'"},
         LiteralCase{"PostgresYearZeroStamp", D::PostgreSql, V::Date, field_type::TimeStamp, "12/31/0000 06:00:00 AM",
                     "'0001-12-31 06:00:00.000 BC'"},
         LiteralCase{"PostgresYearOneStays", D::PostgreSql, V::Date, field_type::Date, "01/01/0001", "'0001-01-01'"},
@@ -412,16 +423,18 @@ TEST_F(SqlTable, CreateTableOfTwoFields) {
 TEST_F(SqlTable, SingleRowStatementsWithNull) {
   WriteThree();
   const std::string head = "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n";
-  EXPECT_EQ(Export(false), "/* H */\r\n\r\nCREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);\r\n\r\n" + head +
-                               "  ('Anna', 30);\r\n" + head + "  ('Bert', NULL);\r\n" + head + "  ('Cleo', 7);\r\n");
+  EXPECT_EQ(Export(false),
+            "/* H */\r\n\r\nCREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);\r\n\r\n" + head +
+                "  ('Anna', 30);\r\n" + head + "  ('Bert', NULL);\r\n" + head + "  ('Cleo', 7);\r\n");
 }
 
 TEST_F(SqlTable, MultirowHasOneHeadAndEndsWithSemicolon) {
   WriteThree();
   settings_.createTableSQL = false;
   settings_.addHeaderToExport = false;
-  EXPECT_EQ(Export(true), "\r\nINSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL),\r\n"
-                          "  ('Cleo', 7);\r\n");
+  EXPECT_EQ(Export(true),
+            "\r\nINSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL),\r\n"
+            "  ('Cleo', 7);\r\n");
 }
 
 TEST_F(SqlTable, RangeBeforeItsStartWritesOnlyTheHeader) {
@@ -429,7 +442,8 @@ TEST_F(SqlTable, RangeBeforeItsStartWritesOnlyTheHeader) {
   settings_.createTableSQL = false;
   EXPECT_EQ(Export(false, 3, 2), "/* H */\r\n\r\n");
   settings_.createTableSQL = true;
-  EXPECT_EQ(Export(true, 3, 2), "/* H */\r\n\r\nCREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);\r\n\r\n");
+  EXPECT_EQ(Export(true, 3, 2),
+            "/* H */\r\n\r\nCREATE TABLE people (\r\n   FirstName CHAR(20),\r\n   Years SMALLINT);\r\n\r\n");
 }
 
 TEST_F(SqlTable, TableWithoutRecordsHasNoInsert) {
@@ -457,7 +471,8 @@ TEST_F(SqlTable, CancelStopsAfterTheCurrentRow) {
   SqlTextSink sink;
   WriteInserts(host_, sink, ExportJob{}, true);
   EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
-  EXPECT_EQ(sink.Text(), "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL);\r\n");
+  EXPECT_EQ(sink.Text(),
+            "INSERT INTO people\r\n  (FirstName, Years)\r\nVALUES\r\n  ('Anna', 30),\r\n  ('Bert', NULL);\r\n");
 }
 
 // Null and an empty value are different values: NULL, and '' or empty bytes.

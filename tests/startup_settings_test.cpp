@@ -38,8 +38,10 @@ TEST(StartupSettings, SettingsFileIsReadAndTheCommandLineOverridesIt) {
   const std::string previous = saved != nullptr ? saved : "";
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   StartupSettings startup = LoadStartupSettings("/opt/tessaly");
-  if (saved != nullptr) ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-  else ::unsetenv("XDG_CONFIG_HOME");
+  if (saved != nullptr)
+    ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 
   Settings& settings = startup.settings;
   EXPECT_EQ(startup.file.userFile, folder / "tessaly.ini");
@@ -50,7 +52,8 @@ TEST(StartupSettings, SettingsFileIsReadAndTheCommandLineOverridesIt) {
   EXPECT_EQ(settings.defaultDir, "/opt/tessaly");
 
   // Without switches the file's values stay; a switch overrides only what it names.
-  const ParsedCommandLine plain = ParseCommandLine({"/data/t.dat", "/E", "csv"}, "/", "/", SwitchesFromSettings(settings));
+  const ParsedCommandLine plain =
+      ParseCommandLine({"/data/t.dat", "/E", "csv"}, "/", "/", SwitchesFromSettings(settings));
   Settings unchanged = settings;
   ApplySwitches(plain.switches, unchanged);
   EXPECT_FALSE(unchanged.addHeaderToExport);

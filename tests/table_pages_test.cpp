@@ -25,7 +25,8 @@ const char* const kTables[] = {"alltypes", "numbers", "latin7", "empty", "noblob
 // shows the date alone.
 std::string UsDateTimeFromIso(const std::string& iso) {
   const int year = std::stoi(iso.substr(0, 4)), month = std::stoi(iso.substr(5, 2)), day = std::stoi(iso.substr(8, 2));
-  const int hour = std::stoi(iso.substr(11, 2)), minute = std::stoi(iso.substr(14, 2)), second = std::stoi(iso.substr(17, 2));
+  const int hour = std::stoi(iso.substr(11, 2)), minute = std::stoi(iso.substr(14, 2)),
+            second = std::stoi(iso.substr(17, 2));
   char text[64];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, year);
   std::string out = text;

@@ -4,8 +4,8 @@
 #include <set>
 #include <string_view>
 
-#include "model/code_page.h"
 #include "export/code_page_output.h"
+#include "model/code_page.h"
 
 namespace tessaly::testing {
 
@@ -22,8 +22,10 @@ class Checker {
     if (error_.empty() && Starts("<!DOCTYPE")) Doctype();
     Misc();
     if (error_.empty()) {
-      if (!Starts("<")) Fail("no root element");
-      else Element();
+      if (!Starts("<"))
+        Fail("no root element");
+      else
+        Element();
     }
     Misc();
     if (error_.empty() && at_ != text_.size()) Fail("content after the root element");
@@ -86,9 +88,12 @@ class Checker {
   void Misc() {
     while (error_.empty()) {
       SkipSpace();
-      if (Starts("<!--")) Comment();
-      else if (Starts("<?")) SkipPast("?>", "processing instruction");
-      else return;
+      if (Starts("<!--"))
+        Comment();
+      else if (Starts("<?"))
+        SkipPast("?>", "processing instruction");
+      else
+        return;
     }
   }
 
@@ -141,7 +146,8 @@ class Checker {
     if (!name.empty() && name[0] == '#') {
       const bool hex = name.size() > 1 && name[1] == 'x';
       const std::string digits = name.substr(hex ? 2 : 1);
-      if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+      if (digits.empty() ||
+          digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
         return Fail("bad character reference");
       const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
       if (cp < 0x20 && cp != 9 && cp != 10 && cp != 13) return Fail("reference to a character XML does not allow");
@@ -167,8 +173,10 @@ class Checker {
       ++at_;
       while (error_.empty() && at_ < text_.size() && text_[at_] != quote) {
         if (text_[at_] == '<') return Fail("'<' in an attribute value");
-        if (text_[at_] == '&') Reference();
-        else ++at_;
+        if (text_[at_] == '&')
+          Reference();
+        else
+          ++at_;
       }
       if (at_ >= text_.size()) return Fail("unterminated attribute value");
       ++at_;

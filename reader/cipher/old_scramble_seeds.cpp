@@ -11,8 +11,6 @@ namespace tessaly::cipher {
 const XorSeed kOldPasswordSeed = {0x5A, 0xC3};
 const XorSeed kOldDataSeed = {0x3C, 0xA5};
 
-XorSeed OldSeedFor(CipherKind kind) {
-  return kind == CipherKind::Password ? kOldPasswordSeed : kOldDataSeed;
-}
+XorSeed OldSeedFor(CipherKind kind) { return kind == CipherKind::Password ? kOldPasswordSeed : kOldDataSeed; }
 
 }  // namespace tessaly::cipher

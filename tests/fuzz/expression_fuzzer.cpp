@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "model/locale.h"
 #include "expr/expression_errors.h"
-#include "expr/row_filter.h"
 #include "expr/expression_evaluator.h"
+#include "expr/row_filter.h"
+#include "model/locale.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ class FakeFields : public tessaly::RecordFields {
 
  private:
   std::vector<std::string> names_{"City", "Age", "Born", "Score", "Missing", "Big"};
-  std::vector<tessaly::Variant> values_{tessaly::Variant::String("Paris"),     tessaly::Variant::Integer(42),
-                                        tessaly::Variant::DateTime(36525.75), tessaly::Variant::Double(1.5),
-                                        tessaly::Variant::Null(), tessaly::Variant::Unsigned(UINT64_MAX)};
+  std::vector<tessaly::Variant> values_{
+      tessaly::Variant::String("Paris"), tessaly::Variant::Integer(42), tessaly::Variant::DateTime(36525.75),
+      tessaly::Variant::Double(1.5),     tessaly::Variant::Null(),      tessaly::Variant::Unsigned(UINT64_MAX)};
 };
 
 tessaly::Locale CommaLocale() {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "reader/record_window.h"
-#include "reader/table_reader.h"
 #include "reader/stream.h"
+#include "reader/table_reader.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // FileName stays empty: without a blob stream the reader then finds no blob file and
   // never looks at the file system.
   if (rest > dataLength)
-    reader.SetBlobStream(std::make_unique<tessaly::MemoryStream>(std::string(bytes + dataLength, rest - dataLength),
-                                                                 "fuzz.blb"));
+    reader.SetBlobStream(
+        std::make_unique<tessaly::MemoryStream>(std::string(bytes + dataLength, rest - dataLength), "fuzz.blb"));
 
   tessaly::RecordWindow page;
   tessaly::MemoryStream stream(std::string(bytes, dataLength), "fuzz.dat");

@@ -9,9 +9,7 @@
 
 namespace tessaly::testing {
 
-std::string Latin1(const nlohmann::json& text) {
-  return fixture::json_text::Latin1FromUtf8(text.get<std::string>());
-}
+std::string Latin1(const nlohmann::json& text) { return fixture::json_text::Latin1FromUtf8(text.get<std::string>()); }
 
 std::string Base64Decode(const std::string& text) { return fixture::json_text::BytesFromBase64(text); }
 
@@ -37,8 +35,8 @@ std::string CurrencyText(std::int64_t v) {
   const bool negative = v < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   char text[40];
-  std::snprintf(text, sizeof text, "%s%llu.%04llu", negative ? "-" : "", static_cast<unsigned long long>(magnitude / 10000),
-                static_cast<unsigned long long>(magnitude % 10000));
+  std::snprintf(text, sizeof text, "%s%llu.%04llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 10000), static_cast<unsigned long long>(magnitude % 10000));
   return text;
 }
 

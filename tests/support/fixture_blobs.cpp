@@ -48,8 +48,7 @@ std::int32_t BlobFileWriter::WriteBlob(std::string_view content, int compression
   const std::size_t blocks = std::max<std::size_t>(1, (stored.size() + capacity - 1) / capacity);
   const std::int32_t first = ReferenceOf(nextBlock_);
   for (std::size_t i = 0; i < blocks; ++i) {
-    const auto piece =
-        stored.subspan(i * capacity, std::min(capacity, stored.size() - i * capacity));
+    const auto piece = stored.subspan(i * capacity, std::min(capacity, stored.size() - i * capacity));
     const std::int32_t next = i + 1 < blocks ? ReferenceOf(nextBlock_ + 1) : 0;
     const auto total = i == 0 ? static_cast<std::int32_t>(stored.size()) : 0;
     WriteBlock(next, static_cast<std::uint16_t>(piece.size()), total, piece);
@@ -84,9 +83,8 @@ void BlobFileWriter::WriteBlock(std::int32_t next, std::uint16_t count, std::int
 std::span<const std::uint8_t> BlobFileWriter::Compress(std::string_view content, int level) {
   uLongf size = compressBound(static_cast<uLong>(content.size()));
   if (compressed_.size() < size) compressed_.resize(size);
-  const int rc =
-      compress2(compressed_.data(), &size, reinterpret_cast<const Bytef*>(content.data()),
-                static_cast<uLong>(content.size()), std::min(level, 9));
+  const int rc = compress2(compressed_.data(), &size, reinterpret_cast<const Bytef*>(content.data()),
+                           static_cast<uLong>(content.size()), std::min(level, 9));
   if (rc != Z_OK) throw std::runtime_error("zlib could not compress a blob");
   return {compressed_.data(), size};
 }

@@ -38,8 +38,7 @@ class BlobFileWriter {
  public:
   // Without spec.writeBlobFile nothing is created, but references are handed out as if
   // the blocks existed. The encipherer, when given, must outlive the writer.
-  BlobFileWriter(const std::filesystem::path& path, const TableSpec& spec,
-                 const TableEncipherer* encipherer);
+  BlobFileWriter(const std::filesystem::path& path, const TableSpec& spec, const TableEncipherer* encipherer);
   ~BlobFileWriter();
   BlobFileWriter(const BlobFileWriter&) = delete;
   BlobFileWriter& operator=(const BlobFileWriter&) = delete;
@@ -57,8 +56,7 @@ class BlobFileWriter {
   void Finish();
 
  private:
-  void WriteBlock(std::int32_t next, std::uint16_t count, std::int32_t total,
-                  std::span<const std::uint8_t> data);
+  void WriteBlock(std::int32_t next, std::uint16_t count, std::int32_t total, std::span<const std::uint8_t> data);
   std::span<const std::uint8_t> Compress(std::string_view content, int level);
 
   int versionCode_;

@@ -13,8 +13,7 @@ namespace tessaly::fixture {
 
 // Stores the low `width` bytes of value; bytes past the buffer's end are dropped so that
 // odd layouts from a description never write outside a record.
-inline void PutLittleEndian(std::span<std::uint8_t> out, std::size_t at, std::uint64_t value,
-                            std::size_t width) {
+inline void PutLittleEndian(std::span<std::uint8_t> out, std::size_t at, std::uint64_t value, std::size_t width) {
   for (std::size_t i = 0; i < width && at + i < out.size(); ++i) {
     out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
@@ -43,8 +42,7 @@ inline void PutBytes(std::span<std::uint8_t> out, std::size_t at, std::string_vi
 }
 
 // String[capacity]: a length byte, then the characters; longer text is cut.
-inline void PutShortString(std::span<std::uint8_t> out, std::size_t at, std::string_view text,
-                           std::size_t capacity) {
+inline void PutShortString(std::span<std::uint8_t> out, std::size_t at, std::string_view text, std::size_t capacity) {
   const std::size_t n = std::min(text.size(), capacity);
   PutU8(out, at, n);
   PutBytes(out, at + 1, text.substr(0, n));

@@ -48,8 +48,7 @@ void OutputFile::WriteZeros(std::size_t count) {
 void OutputFile::Overwrite(std::uint64_t position, std::span<const std::uint8_t> bytes) {
   Flush();
   if (std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0 ||
-      std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
-      std::fseek(file_, 0, SEEK_END) != 0) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fseek(file_, 0, SEEK_END) != 0) {
     Fail("cannot rewrite");
   }
 }

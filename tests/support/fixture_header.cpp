@@ -112,8 +112,8 @@ std::vector<std::uint8_t> EncodeCurrentDefinition(const FieldSpec& field, const 
 
 // Codes 0 to 2 (265 bytes) and 3 to 5 (768 bytes) share the start of the definition;
 // from the record offset on the longer layout is shifted by two bytes.
-std::vector<std::uint8_t> EncodeOldDefinition(int versionCode, const FieldSpec& field,
-                                              const FieldLayout& layout, std::size_t index) {
+std::vector<std::uint8_t> EncodeOldDefinition(int versionCode, const FieldSpec& field, const FieldLayout& layout,
+                                              std::size_t index) {
   const bool shortLayout = versionCode <= 2;
   const std::size_t shift = shortLayout ? 0 : 2;
   std::vector<std::uint8_t> d(DefinitionSize(versionCode), 0);
@@ -135,18 +135,17 @@ std::vector<std::uint8_t> EncodeOldDefinition(int versionCode, const FieldSpec& 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeHeader(const TableSpec& spec, const HeaderFacts& facts) {
-  std::vector<std::uint8_t> header = HasCurrentHeader(spec.versionCode)
-                                         ? EncodeCurrentHeader(spec, facts)
-                                         : EncodeOldHeader(spec, facts);
+  std::vector<std::uint8_t> header =
+      HasCurrentHeader(spec.versionCode) ? EncodeCurrentHeader(spec, facts) : EncodeOldHeader(spec, facts);
   ApplyPatches(header, spec.headerPatches);
   return header;
 }
 
-std::vector<std::uint8_t> EncodeFieldDefinition(int versionCode, const FieldSpec& field,
-                                                const FieldLayout& layout, std::size_t index) {
-  std::vector<std::uint8_t> definition =
-      HasCurrentHeader(versionCode) ? EncodeCurrentDefinition(field, layout, index)
-                                    : EncodeOldDefinition(versionCode, field, layout, index);
+std::vector<std::uint8_t> EncodeFieldDefinition(int versionCode, const FieldSpec& field, const FieldLayout& layout,
+                                                std::size_t index) {
+  std::vector<std::uint8_t> definition = HasCurrentHeader(versionCode)
+                                             ? EncodeCurrentDefinition(field, layout, index)
+                                             : EncodeOldDefinition(versionCode, field, layout, index);
   ApplyPatches(definition, field.definitionPatches);
   return definition;
 }

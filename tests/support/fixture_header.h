@@ -27,7 +27,7 @@ std::vector<std::uint8_t> EncodeHeader(const TableSpec& spec, const HeaderFacts&
 
 // One definition in the layout of the version code (768, 265 or old 768 bytes), with
 // the field's definitionPatches applied. `index` is the field's 0-based position.
-std::vector<std::uint8_t> EncodeFieldDefinition(int versionCode, const FieldSpec& field,
-                                                const FieldLayout& layout, std::size_t index);
+std::vector<std::uint8_t> EncodeFieldDefinition(int versionCode, const FieldSpec& field, const FieldLayout& layout,
+                                                std::size_t index);
 
 }  // namespace tessaly::fixture

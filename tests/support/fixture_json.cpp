@@ -21,8 +21,7 @@ using nlohmann::json;
 }
 
 // Misspelt keys would silently fall back to defaults; refuse them instead.
-void CheckKeys(const json& object, const std::string& where,
-               std::initializer_list<std::string_view> allowed) {
+void CheckKeys(const json& object, const std::string& where, std::initializer_list<std::string_view> allowed) {
   if (!object.is_object()) Bad(where, "expected an object");
   for (const auto& item : object.items()) {
     bool known = false;
@@ -57,11 +56,10 @@ void TakeText(const json& object, const char* key, std::string& out, const std::
 
 void ParseHeader(const json& header, TableSpec& spec) {
   const std::string where = "header";
-  CheckKeys(
-      header, where,
-      {"next_free_record", "next_end_record", "last_record_id", "last_auto_inc", "record_count",
-       "blob_block_size", "last_blob_signature", "index_page_size", "last_updated",
-       "last_updated_iso", "description", "locale_id", "user_major", "user_minor", "signature"});
+  CheckKeys(header, where,
+            {"next_free_record", "next_end_record", "last_record_id", "last_auto_inc", "record_count",
+             "blob_block_size", "last_blob_signature", "index_page_size", "last_updated", "last_updated_iso",
+             "description", "locale_id", "user_major", "user_minor", "signature"});
   Take(header, "next_free_record", spec.nextFreeRecord, where);
   Take(header, "next_end_record", spec.nextEndRecord, where);
   Take(header, "last_record_id", spec.lastRecordId, where);
@@ -141,8 +139,8 @@ void ParseType(const json& value, FieldSpec& field, const std::string& where) {
 
 FieldSpec ParseField(const json& item, const std::string& where) {
   CheckKeys(item, where,
-            {"name", "type", "subtype", "size", "scale", "decimals", "required", "description",
-             "minimum", "maximum", "default", "compression", "data_size", "offset", "no"});
+            {"name", "type", "subtype", "size", "scale", "decimals", "required", "description", "minimum", "maximum",
+             "default", "compression", "data_size", "offset", "no"});
   if (!item.contains("name") || !item.contains("type")) Bad(where, "needs a name and a type");
   FieldSpec field;
   TakeText(item, "name", field.name, where);
@@ -190,15 +188,13 @@ std::vector<FixtureValue> ParseValues(const json& values, const std::vector<Fiel
   for (const auto& item : values.items()) {
     const auto found = index.find(json_text::Latin1FromUtf8(item.key()));
     if (found == index.end()) Bad(where, "no field named \"" + item.key() + "\"");
-    out[found->second] =
-        ParseFieldValue(item.value(), fields[found->second], where + "." + item.key());
+    out[found->second] = ParseFieldValue(item.value(), fields[found->second], where + "." + item.key());
   }
   return out;
 }
 
 // A record is an array or object of values, or {"state", "values"}, or {"raw_hex"}.
-FixtureRecord ParseRecord(const json& item, const std::vector<FieldSpec>& fields,
-                          const std::string& where) {
+FixtureRecord ParseRecord(const json& item, const std::vector<FieldSpec>& fields, const std::string& where) {
   FixtureRecord record;
   if (item.is_array()) {
     record.values = ParseValues(item, fields, where);
@@ -210,8 +206,7 @@ FixtureRecord ParseRecord(const json& item, const std::vector<FieldSpec>& fields
     return record;
   }
   if (item.contains("state")) record.state = ParseState(item.at("state"), where + ".state");
-  if (item.contains("values"))
-    record.values = ParseValues(item.at("values"), fields, where + ".values");
+  if (item.contains("values")) record.values = ParseValues(item.at("values"), fields, where + ".values");
   return record;
 }
 
@@ -219,8 +214,8 @@ FixtureRecord ParseRecord(const json& item, const std::vector<FieldSpec>& fields
 
 FixtureDescription ParseDescription(const json& document) {
   CheckKeys(document, "description",
-            {"version", "header", "password", "blob_file", "record_size", "first_field_offset",
-             "fields", "records", "comment"});
+            {"version", "header", "password", "blob_file", "record_size", "first_field_offset", "fields", "records",
+             "comment"});
   FixtureDescription out;
   TableSpec& spec = out.spec;
   const std::string where = "description";
@@ -243,8 +238,7 @@ FixtureDescription ParseDescription(const json& document) {
   const json records = document.value("records", json::array());
   if (!records.is_array()) Bad("records", "expected an array");
   for (std::size_t i = 0; i < records.size(); ++i) {
-    out.records.push_back(
-        ParseRecord(records[i], spec.fields, "records[" + std::to_string(i) + "]"));
+    out.records.push_back(ParseRecord(records[i], spec.fields, "records[" + std::to_string(i) + "]"));
   }
   return out;
 }

@@ -39,9 +39,7 @@ unsigned Number(std::string_view text, std::size_t at, std::size_t width, std::s
   return value;
 }
 
-bool IsAt(std::string_view text, std::size_t at, char c) {
-  return at < text.size() && text[at] == c;
-}
+bool IsAt(std::string_view text, std::size_t at, char c) { return at < text.size() && text[at] == c; }
 
 }  // namespace
 
@@ -55,8 +53,7 @@ std::string Latin1FromUtf8(std::string_view utf8) {
       continue;
     }
     // Only two-byte sequences starting C2 or C3 stay within Latin-1.
-    if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() &&
-        (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+    if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
       const auto low = static_cast<unsigned char>(utf8[i + 1]) & 0x3F;
       out.push_back(static_cast<char>(((c & 0x03) << 6) | low));
       ++i;
@@ -107,8 +104,7 @@ std::int32_t ParseDate(std::string_view text) {
   constexpr std::string_view kWhat = "not a date YYYY-MM-DD";
   if (text.size() != 10 || !IsAt(text, 4, '-') || !IsAt(text, 7, '-')) Bad(kWhat, text);
   try {
-    return DayNumber(static_cast<int>(Number(text, 0, 4, kWhat)), Number(text, 5, 2, kWhat),
-                     Number(text, 8, 2, kWhat));
+    return DayNumber(static_cast<int>(Number(text, 0, 4, kWhat)), Number(text, 5, 2, kWhat), Number(text, 8, 2, kWhat));
   } catch (const std::invalid_argument&) {
     Bad(kWhat, text);
   }

@@ -32,8 +32,7 @@ FixtureValue ParseObjectValue(const json& value, const FieldSpec& field, const s
   }
   if (value.contains("blob_ref")) return FixtureBlobRef{value.at("blob_ref").get<std::int32_t>()};
   if (value.contains("bcd")) {
-    return FixtureBcd{StringMember(value, "bcd", where), value.value("precision", 0),
-                      value.value("places", -1)};
+    return FixtureBcd{StringMember(value, "bcd", where), value.value("precision", 0), value.value("places", -1)};
   }
   std::string bytes;
   if (value.contains("hex")) {
@@ -43,8 +42,7 @@ FixtureValue ParseObjectValue(const json& value, const FieldSpec& field, const s
   } else {
     Bad(where, "expected one of raw, blob_ref, bcd, hex or base64");
   }
-  if (field.typeCode == type::kBlob)
-    return FixtureBlob{std::move(bytes), value.value("stored", false)};
+  if (field.typeCode == type::kBlob) return FixtureBlob{std::move(bytes), value.value("stored", false)};
   return FixtureRaw{std::move(bytes), 1};
 }
 
@@ -73,8 +71,7 @@ FixtureValue ParseFieldValue(const json& value, const FieldSpec& field, const st
       case json::value_t::number_unsigned: {
         // JSON gives every non-negative integer as unsigned; keep those that fit signed.
         const auto number = value.get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(INT64_MAX))
-          return static_cast<std::int64_t>(number);
+        if (number <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(number);
         return number;
       }
       case json::value_t::number_float: return value.get<double>();

@@ -10,7 +10,6 @@
 namespace tessaly::fixture {
 
 // `where` names the value in error messages (such as "records[3].values[1]").
-FixtureValue ParseFieldValue(const nlohmann::json& value, const FieldSpec& field,
-                             const std::string& where);
+FixtureValue ParseFieldValue(const nlohmann::json& value, const FieldSpec& field, const std::string& where);
 
 }  // namespace tessaly::fixture

@@ -5,9 +5,7 @@
 
 namespace tessaly::fixture {
 
-std::size_t HeaderSize(int versionCode) {
-  return HasCurrentHeader(versionCode) ? kCurrentHeaderSize : kOldHeaderSize;
-}
+std::size_t HeaderSize(int versionCode) { return HasCurrentHeader(versionCode) ? kCurrentHeaderSize : kOldHeaderSize; }
 
 std::size_t DefinitionSize(int versionCode) {
   return versionCode <= 2 ? kOldShortDefinitionSize : kCurrentDefinitionSize;
@@ -51,8 +49,7 @@ TableLayout ComputeLayout(const TableSpec& spec) {
   unsigned end = std::max(1u, spec.firstFieldOffset);
   for (const FieldSpec& field : spec.fields) {
     FieldLayout f;
-    f.dataSize =
-        field.dataSize.value_or(DefaultDataSize(spec.versionCode, field.typeCode, field.size));
+    f.dataSize = field.dataSize.value_or(DefaultDataSize(spec.versionCode, field.typeCode, field.size));
     f.offset = field.offset.value_or(next);
     f.hasNullFlag = HasNullFlag(spec.versionCode, field);
     f.isAutoInc = IsAutoIncField(field);

@@ -65,9 +65,7 @@ class ValueWriter {
     PutLittleEndian(area_, 0, static_cast<std::uint64_t>(v), 8);
   }
   // Date and Time values fill at most 4 bytes (a 2-byte Date keeps the low half).
-  void PutI32Narrow(std::int32_t v) const {
-    PutLittleEndian(area_, 0, static_cast<std::uint32_t>(v), 4);
-  }
+  void PutI32Narrow(std::int32_t v) const { PutLittleEndian(area_, 0, static_cast<std::uint32_t>(v), 4); }
   void Reference(std::int32_t reference) const { PutI32(area_, 0, reference); }
   // Precision and places not given come from the field's size and scale, then the text.
   void Bcd(std::string_view decimal, int precision, int places) const {
@@ -84,11 +82,10 @@ class ValueWriter {
 
 }  // namespace
 
-RecordEncoder::RecordEncoder(const TableSpec& spec, const TableLayout& layout)
-    : spec_(spec), layout_(layout) {}
+RecordEncoder::RecordEncoder(const TableSpec& spec, const TableLayout& layout) : spec_(spec), layout_(layout) {}
 
-void RecordEncoder::Encode(std::span<const FixtureValue> values, std::uint8_t state,
-                           BlobFileWriter& blobs, std::span<std::uint8_t> record) {
+void RecordEncoder::Encode(std::span<const FixtureValue> values, std::uint8_t state, BlobFileWriter& blobs,
+                           std::span<std::uint8_t> record) {
   if (values.size() > spec_.fields.size()) {
     throw std::invalid_argument("record has " + std::to_string(values.size()) + " values for " +
                                 std::to_string(spec_.fields.size()) + " fields");
@@ -111,8 +108,7 @@ void RecordEncoder::EncodeField(std::size_t index, const FixtureValue& value, Bl
   }
   std::span<std::uint8_t> area;
   if (f.valueOffset < record.size()) {
-    area = record.subspan(f.valueOffset,
-                          std::min<std::size_t>(f.dataSize, record.size() - f.valueOffset));
+    area = record.subspan(f.valueOffset, std::min<std::size_t>(f.dataSize, record.size() - f.valueOffset));
   }
   std::visit(ValueWriter(spec_.fields[index], area, blobs), value);
 }

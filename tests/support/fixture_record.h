@@ -25,8 +25,7 @@ class RecordEncoder {
   std::int32_t HighestAutoInc() const { return highestAutoInc_; }
 
  private:
-  void EncodeField(std::size_t index, const FixtureValue& value, BlobFileWriter& blobs,
-                   std::span<std::uint8_t> record);
+  void EncodeField(std::size_t index, const FixtureValue& value, BlobFileWriter& blobs, std::span<std::uint8_t> record);
   void NoteAutoInc(std::size_t index, const FixtureValue& value);
 
   const TableSpec& spec_;

@@ -71,8 +71,7 @@ struct FieldSpec {
   std::vector<BytePatch> definitionPatches;
 };
 
-inline FieldSpec MakeField(std::string name, int typeCode, int subType = subtype::kNone,
-                           unsigned size = 0) {
+inline FieldSpec MakeField(std::string name, int typeCode, int subType = subtype::kNone, unsigned size = 0) {
   FieldSpec field;
   field.name = std::move(name);
   field.typeCode = typeCode;

@@ -32,8 +32,7 @@ DecimalParts SplitDecimal(std::string_view text) {
   const auto point = text.find('.');
   parts.integer = text.substr(0, point);
   if (point != std::string_view::npos) parts.fraction = text.substr(point + 1);
-  if ((parts.integer.empty() && parts.fraction.empty()) || !AllDigits(parts.integer) ||
-      !AllDigits(parts.fraction)) {
+  if ((parts.integer.empty() && parts.fraction.empty()) || !AllDigits(parts.integer) || !AllDigits(parts.fraction)) {
     throw std::invalid_argument("not a decimal number: \"" + std::string(text) + "\"");
   }
   while (!parts.integer.empty() && parts.integer.front() == '0') parts.integer.remove_prefix(1);
@@ -44,8 +43,7 @@ DecimalParts SplitDecimal(std::string_view text) {
 
 std::int32_t DayNumber(int year, unsigned month, unsigned day) {
   using namespace std::chrono;
-  const year_month_day date{std::chrono::year{year}, std::chrono::month{month},
-                            std::chrono::day{day}};
+  const year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
   if (!date.ok()) throw std::invalid_argument("not a calendar date");
   return static_cast<std::int32_t>(sys_days{date}.time_since_epoch().count()) + kUnixEpochDay;
 }
@@ -59,14 +57,13 @@ double TimeStampMs(std::int32_t dayNumber, std::int32_t msOfDay) {
 }
 
 double StoredLastUpdated(std::int32_t dayNumber, std::int32_t msOfDay) {
-  return static_cast<double>(dayNumber - kDateTimeEpochDay) +
-         static_cast<double>(msOfDay) / kMsPerDay - kDateTimeEpochDay;
+  return static_cast<double>(dayNumber - kDateTimeEpochDay) + static_cast<double>(msOfDay) / kMsPerDay -
+         kDateTimeEpochDay;
 }
 
-FixtureValue StampValue(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                        unsigned second, unsigned ms) {
-  return FixtureTimeStamp{
-      TimeStampMs(DayNumber(year, month, day), MillisecondsOfDay(hour, minute, second, ms))};
+FixtureValue StampValue(int year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+                        unsigned ms) {
+  return FixtureTimeStamp{TimeStampMs(DayNumber(year, month, day), MillisecondsOfDay(hour, minute, second, ms))};
 }
 
 PackedBcd PackBcd(std::string_view decimal, int precision, int places) {
@@ -79,16 +76,14 @@ PackedBcd PackBcd(std::string_view decimal, int precision, int places) {
     throw std::invalid_argument("packed decimal precision or places out of range");
   }
   const int integerDigits = precision - places;
-  if (static_cast<int>(parts.integer.size()) > integerDigits ||
-      static_cast<int>(parts.fraction.size()) > places) {
-    throw std::invalid_argument("\"" + std::string(decimal) + "\" has more digits than " +
-                                std::to_string(precision) + "." + std::to_string(places));
+  if (static_cast<int>(parts.integer.size()) > integerDigits || static_cast<int>(parts.fraction.size()) > places) {
+    throw std::invalid_argument("\"" + std::string(decimal) + "\" has more digits than " + std::to_string(precision) +
+                                "." + std::to_string(places));
   }
 
   // The digit string: integer part right-aligned, fraction left-aligned.
   std::string digits(static_cast<std::size_t>(precision), '0');
-  digits.replace(static_cast<std::size_t>(integerDigits) - parts.integer.size(),
-                 parts.integer.size(), parts.integer);
+  digits.replace(static_cast<std::size_t>(integerDigits) - parts.integer.size(), parts.integer.size(), parts.integer);
   digits.replace(static_cast<std::size_t>(integerDigits), parts.fraction.size(), parts.fraction);
 
   PackedBcd packed{};

@@ -48,9 +48,8 @@ struct FixtureRaw {
 // Numbers are stored in the form the field's type code asks for (an integer in a Float
 // field becomes a double, a double in an Integer field is truncated); a string is a
 // String's characters, a blob's content in a BLOB field, or a decimal text in a BCD field.
-using FixtureValue = std::variant<FixtureNull, std::int64_t, std::uint64_t, double, bool,
-                                  std::string, FixtureDate, FixtureTime, FixtureTimeStamp,
-                                  FixtureBcd, FixtureBlob, FixtureBlobRef, FixtureRaw>;
+using FixtureValue = std::variant<FixtureNull, std::int64_t, std::uint64_t, double, bool, std::string, FixtureDate,
+                                  FixtureTime, FixtureTimeStamp, FixtureBcd, FixtureBlob, FixtureBlobRef, FixtureRaw>;
 
 namespace state {
 inline constexpr std::uint8_t kNormal = 0;
@@ -85,8 +84,8 @@ inline FixtureValue DateValue(int year, unsigned month, unsigned day) {
 inline FixtureValue TimeValue(unsigned hour, unsigned minute, unsigned second, unsigned ms = 0) {
   return FixtureTime{MillisecondsOfDay(hour, minute, second, ms)};
 }
-FixtureValue StampValue(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                        unsigned second, unsigned ms = 0);
+FixtureValue StampValue(int year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+                        unsigned ms = 0);
 inline FixtureValue BcdValue(std::string decimal, int precision = 0, int places = -1) {
   return FixtureBcd{std::move(decimal), precision, places};
 }

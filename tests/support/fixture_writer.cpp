@@ -116,8 +116,7 @@ void TableWriter::Finish() {
   blobs_.Finish();
 }
 
-void WriteTable(const std::filesystem::path& datPath, const TableSpec& spec,
-                std::span<const FixtureRecord> records) {
+void WriteTable(const std::filesystem::path& datPath, const TableSpec& spec, std::span<const FixtureRecord> records) {
   TableWriter writer(datPath, spec);
   for (const FixtureRecord& record : records) writer.AppendRecord(record);
   writer.Finish();

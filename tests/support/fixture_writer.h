@@ -43,8 +43,7 @@ class TableWriter {
   TableWriter& operator=(const TableWriter&) = delete;
 
   void AppendRecord(std::span<const FixtureValue> values, std::uint8_t state = state::kNormal);
-  void AppendRecord(std::initializer_list<FixtureValue> values,
-                    std::uint8_t state = state::kNormal) {
+  void AppendRecord(std::initializer_list<FixtureValue> values, std::uint8_t state = state::kNormal) {
     AppendRecord(std::span(values.begin(), values.size()), state);
   }
   void AppendRecord(const FixtureRecord& record);
@@ -84,7 +83,6 @@ class TableWriter {
 };
 
 // Writes a whole table in one call.
-void WriteTable(const std::filesystem::path& datPath, const TableSpec& spec,
-                std::span<const FixtureRecord> records);
+void WriteTable(const std::filesystem::path& datPath, const TableSpec& spec, std::span<const FixtureRecord> records);
 
 }  // namespace tessaly::fixture
