@@ -10,6 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   postgresql mariadb-server mariadb-client libsqlite3-dev
+  libminizip-dev
+  # independent readers the consumer tests check every output format with
+  python3-openpyxl python3-xlrd python3-dbfread pspp qpdf poppler-utils gnumeric
+  libreoffice-calc-nogui
 )
 
 missing=()
