@@ -31,6 +31,7 @@
 #include "model/table_document.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/run_command.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tessaly {
@@ -39,29 +40,15 @@ namespace {
 namespace fx = fixture;
 using testing::ScratchDir;
 
-struct CommandResult {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error
-};
-
-CommandResult Run(const std::string& command) {
-  CommandResult result;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) result.output.append(buffer.data(), n);
-  const int status = pclose(pipe.release());
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using testing::CommandResult;
+using testing::RunCommand;
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
 }
 
-bool HaveProgram(const std::string& name) { return Run("command -v " + name + " >/dev/null").exitCode == 0; }
+bool HaveProgram(const std::string& name) { return RunCommand("command -v " + name + " >/dev/null").exitCode == 0; }
 
 // ---- What the table holds and how a database gives it back -----------------------------
 
@@ -184,16 +171,17 @@ class Postgres : public Database {
   std::string Unavailable() const override {
     if (Env("TESSALY_PG_URI").empty()) return "TESSALY_PG_URI is not set (scripts/start-test-databases.sh)";
     if (!HaveProgram("psql")) return "psql is not installed";
-    const CommandResult ping = Run("psql -X -q -d '" + Env("TESSALY_PG_URI") + "' -c 'SELECT 1'");
+    const CommandResult ping = RunCommand("psql -X -q -d '" + Env("TESSALY_PG_URI") + "' -c 'SELECT 1'");
     return ping.exitCode == 0 ? "" : "PostgreSQL is not reachable: " + ping.output;
   }
   CommandResult Load(const std::string& script, ExportCodePage codePage) const override {
     const char* encoding = codePage == ExportCodePage::Utf8 ? "UTF8" : "WIN1252";
-    return Run(std::string("PGCLIENTENCODING=") + encoding + " psql -X -q -v ON_ERROR_STOP=1 -d '" +
-               Env("TESSALY_PG_URI") + "' -f '" + script + "'");
+    return RunCommand(std::string("PGCLIENTENCODING=") + encoding + " psql -X -q -v ON_ERROR_STOP=1 -d '" +
+                      Env("TESSALY_PG_URI") + "' -f '" + script + "'");
   }
   CommandResult Query(const std::string& sqlFile) const override {
-    return Run("psql -X -q -A -t -F '|' -v ON_ERROR_STOP=1 -d '" + Env("TESSALY_PG_URI") + "' -f '" + sqlFile + "'");
+    return RunCommand("psql -X -q -A -t -F '|' -v ON_ERROR_STOP=1 -d '" + Env("TESSALY_PG_URI") + "' -f '" + sqlFile +
+                      "'");
   }
   std::string Readback(const std::string& c, enum Readback how) const override {
     std::string e;
@@ -223,16 +211,16 @@ class MariaDb : public Database {
   std::string Unavailable() const override {
     if (Env("TESSALY_MYSQL_HOST").empty()) return "TESSALY_MYSQL_HOST is not set (scripts/start-test-databases.sh)";
     if (!HaveProgram("mariadb")) return "the mariadb client is not installed";
-    const CommandResult ping = Run(Client() + " -e 'SELECT 1'");
+    const CommandResult ping = RunCommand(Client() + " -e 'SELECT 1'");
     return ping.exitCode == 0 ? "" : "MariaDB is not reachable: " + ping.output;
   }
   CommandResult Load(const std::string& script, ExportCodePage codePage) const override {
     // MariaDB's latin1 is Windows-1252.
     const char* charset = codePage == ExportCodePage::Utf8 ? "utf8mb4" : "latin1";
-    return Run(Client() + " --default-character-set=" + charset + " < '" + script + "'");
+    return RunCommand(Client() + " --default-character-set=" + charset + " < '" + script + "'");
   }
   CommandResult Query(const std::string& sqlFile) const override {
-    return Run(Client() + " --default-character-set=utf8mb4 -N -B < '" + sqlFile + "'");
+    return RunCommand(Client() + " --default-character-set=utf8mb4 -N -B < '" + sqlFile + "'");
   }
   std::string Readback(const std::string& c, enum Readback how) const override {
     std::string e;
