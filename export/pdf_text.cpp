@@ -139,12 +139,12 @@ std::vector<std::string> PdfCellLines(std::string_view ansi, double width, const
     lines.resize(maxLines);
     std::string& last = lines.back();
     const double dots = 3 * PdfCharWidth(style.family, style.bold, '.', style.size);
-    double used = 0;
+    double kept = 0;
     std::size_t keep = 0;
     while (keep < last.size() &&
-           used + PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep]), style.size) + dots <=
+           kept + PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep]), style.size) + dots <=
                available)
-      used += PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep++]), style.size);
+      kept += PdfCharWidth(style.family, style.bold, static_cast<unsigned char>(last[keep++]), style.size);
     last = last.substr(0, keep) + "...";
   }
   return lines;

@@ -9,24 +9,24 @@ void RecordWindow::Reset() {
   rows.tracking = true;
 }
 
-void RecordWindow::Attach(TableReader& reader) {
-  this->reader = &reader;
-  reader.onCell = [this](std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
+void RecordWindow::Attach(TableReader& source) {
+  reader = &source;
+  source.onCell = [this](std::int32_t row, std::int32_t column, const Variant& value, CellAlignment alignment,
                          CellKind kind) { StoreCell(row, column, value, alignment, kind); };
-  reader.onRowState = [this](std::int32_t row, RowState state) { rows.SetRowStatus(row, state); };
+  source.onRowState = [this](std::int32_t row, RowState state) { rows.SetRowStatus(row, state); };
 }
 
-void RecordWindow::Load(TableReader& reader, const std::string& path) {
-  reader.fileName = path;
+void RecordWindow::Load(TableReader& source, const std::string& path) {
+  source.fileName = path;
   FileStream stream(path);
-  Load(reader, stream);
+  Load(source, stream);
 }
 
-void RecordWindow::Load(TableReader& reader, Stream& stream) {
+void RecordWindow::Load(TableReader& source, Stream& stream) {
   Reset();
-  Attach(reader);
-  reader.onDemand = false;
-  reader.ReadContent(stream);
+  Attach(source);
+  source.onDemand = false;
+  source.ReadContent(stream);
 }
 
 std::int32_t RecordWindow::RecordCount() const { return reader ? reader->GetHeader().recordCount : 0; }

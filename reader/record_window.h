@@ -31,15 +31,15 @@ class RecordWindow {
   // Frees all rows (before each load).
   void Reset();
   // Points the reader's cell and row-state handlers at this record window.
-  void Attach(TableReader& reader);
+  void Attach(TableReader& source);
   // Opens the table at `path` and reads all its records into this window through
-  // `reader`, which keeps the header and the field definitions: the rows are freed, the
+  // `source`, which keeps the header and the field definitions: the rows are freed, the
   // reader attached and read to the end. Throws TableFileError when the file cannot be
   // opened, and whatever the reader throws.
-  void Load(TableReader& reader, const std::string& path);
-  // The same for a table already open as `stream` (the reader's FileName still says
+  void Load(TableReader& source, const std::string& path);
+  // The same for a table already open as `stream` (the reader's fileName still says
   // where its blob file is).
-  void Load(TableReader& reader, Stream& stream);
+  void Load(TableReader& source, Stream& stream);
 
   std::int32_t RecordCount() const;
   std::int32_t FieldCount() const;

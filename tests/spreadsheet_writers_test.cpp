@@ -36,7 +36,9 @@ TEST_P(SheetValues, ReadFromKindAndText) {
   Locale locale;
   const SheetValue value = ReadSheetValue(c.kind, c.text, locale);
   EXPECT_EQ(value.type, c.type);
-  if (c.type != SheetValueType::Text && c.type != SheetValueType::Empty) EXPECT_DOUBLE_EQ(value.number, c.number);
+  if (c.type != SheetValueType::Text && c.type != SheetValueType::Empty) {
+    EXPECT_DOUBLE_EQ(value.number, c.number);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,8 +113,11 @@ TEST(BiffWriter, CellRecordsFollowTheValues) {
     if (id >= 1 && id <= 4) cells.push_back(id);
   // Title row: two labels; row 1: INTEGER 200 and a label; row 2: NUMBER 300 and a blank.
   EXPECT_EQ(cells, (std::vector<int>{4, 4, 2, 4, 3, 1}));
-  for (const auto& [id, data] : records)
-    if (id == 4 && data.size() > 100) EXPECT_EQ(data.size(), 7u + 1u + 255u);
+  for (const auto& [id, data] : records) {
+    if (id == 4 && data.size() > 100) {
+      EXPECT_EQ(data.size(), 7u + 1u + 255u);
+    }
+  }
   int formats = 0;
   for (const auto& [id, data] : records) formats += id == 0x001E;
   EXPECT_EQ(formats, 36);

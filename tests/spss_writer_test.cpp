@@ -78,10 +78,10 @@ TEST(SpssCases, CommandBytesAndData) {
       {std::nullopt, std::string("\xFF")}, {152.0, std::string("\xFD") + raw152},
   };
   for (const Case& c : cases) {
-    SpssCaseCompressor cases;
-    cases.Number(c.value);
-    cases.Finish();
-    const std::string& out = cases.Output();
+    SpssCaseCompressor compressor;
+    compressor.Number(c.value);
+    compressor.Finish();
+    const std::string& out = compressor.Output();
     const std::string data = c.expected.substr(1);
     EXPECT_EQ(out.substr(0, 1), c.expected.substr(0, 1));
     EXPECT_EQ(out.substr(1, 7), std::string(7, '\0'));
@@ -111,7 +111,9 @@ TEST(SpssFile, HeaderCountsTheCasesWrittenAndTheSegmentsDeclared) {
     EXPECT_EQ(bytes.substr(0, 4), "$FL2");
     EXPECT_EQ(bytes.substr(4, 28), "@(#) SPSS DATA FILE Tessaly ");
     EXPECT_EQ(I32(bytes, 80), cases) << colList;
-    if (segments > 0) EXPECT_EQ(I32(bytes, 68), segments);
+    if (segments > 0) {
+      EXPECT_EQ(I32(bytes, 68), segments);
+    }
     EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\xFC") + std::string(7, '\0'));
   }
 }
