@@ -14,6 +14,8 @@ packages=(
   # independent readers the consumer tests check every output format with
   python3-openpyxl python3-xlrd python3-dbfread pspp qpdf poppler-utils gnumeric
   libreoffice-calc-nogui
+  # desktop integration checks
+  desktop-file-utils libglib2.0-bin
 )
 
 missing=()
