@@ -105,12 +105,17 @@ void SortRows(TableDocument& document, const std::string& sort, const Locale& lo
       << "\" to sort by; the records keep their order.\n";
 }
 
+// A load error names the table once: most messages name the file themselves.
+std::string LoadFailure(const std::string& tablePath, const std::string& error) {
+  return error.find(tablePath) == std::string::npos ? tablePath + ": " + error : error;
+}
+
 }  // namespace
 
 int RunTableInfo(const ParsedCommandLine& parsed, const Locale& locale, std::ostream& out, std::ostream& err) {
   TableDocument document(locale);
   if (const auto error = document.Load(parsed.request.tablePath, BatchLoadOptions(parsed, nullptr))) {
-    err << parsed.request.tablePath << ": " << *error << '\n';
+    err << "tessaly: " << LoadFailure(parsed.request.tablePath, *error) << '\n';
     return 1;
   }
   out << "General Information\n\n";
@@ -125,7 +130,8 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
                    BatchProgress progress) {
   const StartupRequest& request = parsed.request;
   if (FindExportFormat(request.formatExtension) < 0) {
-    err << "tessaly: unknown export format \"" << request.formatExtension.substr(1)
+    err << "tessaly: unknown export format \""
+        << request.formatExtension.substr(request.formatExtension.empty() ? 0 : 1)
         << "\"; known formats: " << KnownFormatNames() << ".\n";
     return 1;
   }
@@ -133,7 +139,7 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
   // A table that cannot be read is an error here: exporting its empty grid would report
   // success for a file that holds none of the table's data.
   if (const auto error = document.Load(request.tablePath, BatchLoadOptions(parsed, &settings))) {
-    err << "tessaly: " << request.tablePath << ": " << *error << "\nNothing was written.\n";
+    err << "tessaly: " << LoadFailure(request.tablePath, *error) << " Nothing was written.\n";
     return 1;
   }
   PutFirstInRecent(settings.recent, request.tablePath);

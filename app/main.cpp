@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!parsed.error.empty()) {
-    std::cerr << "tessaly: " << parsed.error << '\n';
+    std::cerr << "tessaly: " << parsed.error << "\nRun \"tessaly --help\" for the usage.\n";
     return 1;
   }
   const tessaly::Locale locale = tessaly::Locale::FromProcess();

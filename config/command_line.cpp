@@ -331,6 +331,9 @@ std::string ApplyEncodingAndDialect(const LongOptionScan& scan, StartupSwitches&
 std::string CheckBatch(const StartupRequest& request) {
   if (!request.batch) return {};
   if (request.tablePath.empty()) return "No table file given for the export.";
+  // Only an export-settings file can leave the format out (empty, or "Format=" alone).
+  if (request.formatExtension.empty())
+    return "The export-settings file names no format; it needs a line such as \"Format=csv\".";
   if (request.outputFile == request.tablePath) {
     return "The output file \"" + request.outputFile + "\" is the table itself.";
   }

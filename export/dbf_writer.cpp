@@ -155,7 +155,7 @@ std::string DateValue(const std::string& text, const Locale& locale) {
 // The table replaces an earlier one of its name: memo files of that one would be taken for
 // its own by readers that look for any memo file beside the table.
 void RemoveStaleMemoFilesBeside(const std::string& table, const std::string& keep) {
-  for (const char* extension : {".dbt", ".fpt", ".smt", ".DBT", ".FPT", ".SMT"}) {
+  for (const char* extension : kDbfMemoExtensions) {
     const std::string path = std::filesystem::path(table).replace_extension(extension).string();
     std::error_code ec;
     if (path != keep && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);

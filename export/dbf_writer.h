@@ -41,6 +41,9 @@ enum class DbfVersion : std::uint8_t {
 
 enum class DbfMemoType { Dbt, Fpt, Smt };
 
+// The memo files a dBase table may have beside it; an export replaces or removes them.
+inline constexpr const char* kDbfMemoExtensions[] = {".dbt", ".fpt", ".smt", ".DBT", ".FPT", ".SMT"};
+
 // The byte at the start of the file for each version.
 std::uint8_t DbfVersionByte(DbfVersion version);
 

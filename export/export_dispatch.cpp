@@ -6,7 +6,9 @@
 #include "export/binary_exports.h"
 #include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
+#include "export/table_file_guard.h"
 #include "export/text_writers.h"
+#include "model/table_document.h"
 
 namespace tessaly {
 
@@ -105,6 +107,10 @@ void ExportToFile(ExportHost& host, const ExportJob& job, std::string_view forma
   if (!format.writer) {
     throw ExportNotAvailableError(std::string("Export to ") + (format.key + 1) +
                                   " is not available: " + format.missingWhy + ". Nothing was written.");
+  }
+  if (std::string_view(format.key) != ".ADO") {
+    const TableFileGuard guard(host.Table().Files());
+    for (const std::filesystem::path& file : FilesWrittenBy(format.key, job.fileName)) guard.Check(file);
   }
   IncompleteOutput output(IsPlainFileTarget(format.key, job.fileName) ? job.fileName : std::string());
   host.ResetCancel();

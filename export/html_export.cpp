@@ -34,14 +34,14 @@ std::string BlobBytes(const ExportHost& host, const DataGridModel& grid, std::in
 // The picture of a data cell of a blob column, saved beside the export file; nothing
 // when the blob holds none.
 std::optional<SavedPicture> PictureOfCell(const ExportHost& host, const GridModel& grid, const std::string& fileName,
-                                          std::int32_t column, std::int32_t row) {
+                                          std::int32_t column, std::int32_t row, const TableFileGuard& guard) {
   const auto* data = dynamic_cast<const DataGridModel*>(&grid);
   if (data == nullptr || row == 0 || !host.IsBlobColumn(column) || !IsBlobMarker(grid.CellText(column, row, false)))
     return std::nullopt;
   const std::string bytes = BlobBytes(host, *data, column, row);
   if (bytes.empty()) return std::nullopt;
   const std::filesystem::path folder = std::filesystem::absolute(fileName).parent_path();
-  return SavePicture(bytes, folder, row, column, host.Config().pictureFormat);
+  return SavePicture(bytes, folder, row, column, host.Config().pictureFormat, &guard);
 }
 
 const char* AlignmentAttribute(CellAlignment alignment) {
@@ -60,10 +60,10 @@ std::string HtmlText(const std::string& text, ExportCodePage codePage) {
 }
 
 ExportLine CellLine(const ExportHost& host, const GridModel& grid, const ExportJob& job, std::int32_t column,
-                    std::int32_t row) {
+                    std::int32_t row, const TableFileGuard& guard) {
   const ExportCodePage codePage = host.CodePage();
   ExportLine line(codePage);
-  if (const std::optional<SavedPicture> picture = PictureOfCell(host, grid, job.fileName, column, row)) {
+  if (const std::optional<SavedPicture> picture = PictureOfCell(host, grid, job.fileName, column, row, guard)) {
     return line.Markup("    <td")
         .Markup(AlignmentAttribute(host.AlignmentOf(grid, column, row)))
         .Markup(">")
@@ -100,9 +100,10 @@ void ExportToHTML(ExportHost& host, const ExportJob& job, const GridModel& grid)
   file.WriteLine("");
   file.WriteLine("<table border=\"1\">");
   const std::vector<std::int32_t> columns = ExportedColumns(host, grid, job.colList);
+  const TableFileGuard guard(host.Table().Files());  // picture names come with the rows
   ForEachExportedRow(host, SelectRows(host, grid, job), job.rowExpression, [&](std::int32_t row) {
     file.WriteLine("  <tr>");
-    for (const std::int32_t column : columns) file.WriteLine(CellLine(host, grid, job, column, row));
+    for (const std::int32_t column : columns) file.WriteLine(CellLine(host, grid, job, column, row, guard));
     file.WriteLine("  </tr>");
     return true;
   });

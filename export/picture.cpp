@@ -1,9 +1,9 @@
 #include "export/picture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
+#include "base/atomic_file_write.h"
 #include "export/bitmap_decoder.h"
 #include "export/jpeg_codec.h"
 #include "reader/little_endian.h"
@@ -124,7 +124,7 @@ const char* PictureExtension(PictureKind kind) {
 }
 
 std::optional<SavedPicture> SavePicture(std::string_view bytes, const std::filesystem::path& folder, std::int32_t row,
-                                        std::int32_t column, std::int32_t pictureFormat) {
+                                        std::int32_t column, std::int32_t pictureFormat, const TableFileGuard* guard) {
   const PictureInfo info = RecognisePicture(bytes);
   if (info.kind == PictureKind::None) return std::nullopt;
   std::string_view content = bytes;
@@ -138,10 +138,8 @@ std::optional<SavedPicture> SavePicture(std::string_view bytes, const std::files
     extension = PictureExtension(PictureKind::Jpeg);
   }
   SavedPicture saved{folder / ("pic" + std::to_string(row) + "_" + std::to_string(column) + extension), info};
-  std::ofstream out(saved.path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write file " + saved.path.string());
+  if (guard != nullptr) guard->Check(saved.path);
+  WriteFileAtomically(saved.path, content);
   return saved;
 }
 

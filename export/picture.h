@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "export/table_file_guard.h"
+
 namespace tessaly {
 
 enum class PictureKind : std::uint8_t { None, Bitmap, Jpeg, EnhancedMetafile, Metafile };
@@ -29,10 +31,12 @@ struct SavedPicture {
   PictureInfo info;
 };
 
-// Writes the blob's picture as folder/"pic<row>_<column>.<ext>". With pictureFormat 1 a
-// bitmap is converted to JPEG first. Nothing is written when the bytes hold no picture;
-// throws std::runtime_error when the file cannot be written.
+// Writes the blob's picture as folder/"pic<row>_<column>.<ext>", completely or not at all.
+// With pictureFormat 1 a bitmap is converted to JPEG first. Nothing is written when the
+// bytes hold no picture; throws OutputIsTableError when the name is one of the table's
+// files (with a guard given) and OutputError when the file cannot be written.
 std::optional<SavedPicture> SavePicture(std::string_view bytes, const std::filesystem::path& folder, std::int32_t row,
-                                        std::int32_t column, std::int32_t pictureFormat);
+                                        std::int32_t column, std::int32_t pictureFormat,
+                                        const TableFileGuard* guard = nullptr);
 
 }  // namespace tessaly

@@ -93,10 +93,22 @@ std::optional<double> DateValue(const std::string& text, const Locale& locale, S
   return kind == SpssValueKind::DateTime ? day + time : day;
 }
 
+// The lowest double is SPSS's system-missing value, so a number can never be it: such a
+// value stops the export when BreakExportOnException asks so, else it is written missing.
+std::optional<double> NumberValue(const std::string& text, const ExportHost& host, const SpssVariable& v,
+                                  std::int32_t row) {
+  const std::optional<double> value = ParseCellNumber(text, host.RegionalSettings());
+  if (!value || *value != -DBL_MAX) return value;
+  if (host.Config().breakExportOnException)
+    throw std::runtime_error("Record " + std::to_string(row) + ", variable " + v.name + ": " + text +
+                             " is the system-missing value of SPSS and cannot be written as a number.");
+  return std::nullopt;
+}
+
 void WriteValue(SpssCaseCompressor& cases, const SpssVariable& v, const std::string& text, const ExportHost& host,
-                ExportCodePage codePage) {
+                ExportCodePage codePage, std::int32_t row) {
   switch (v.kind) {
-    case SpssValueKind::Number: return cases.Number(ParseCellNumber(text, host.RegionalSettings()));
+    case SpssValueKind::Number: return cases.Number(NumberValue(text, host, v, row));
     case SpssValueKind::Date:
     case SpssValueKind::Time:
     case SpssValueKind::DateTime: return cases.Number(DateValue(text, host.RegionalSettings(), v.kind));
@@ -142,7 +154,7 @@ void WriteSpssFile(const ExportHost& host, const GridModel& grid, const ExportJo
   range.titleRow = false;
   ForEachExportedRow(host, range, job.rowExpression, [&](std::int32_t row) {
     for (std::size_t k = 0; k < columns.size(); ++k)
-      WriteValue(cases, variables[k], ExportCellText(host, grid, columns[k], row), host, codePage);
+      WriteValue(cases, variables[k], ExportCellText(host, grid, columns[k], row), host, codePage, row);
     ++written;
     if (cases.Output().size() >= BufferedFileWriter::kCapacity) {
       file.Write(cases.Output());

@@ -5,6 +5,7 @@
 #include "model/code_page.h"
 #include "model/general_information.h"
 #include "model/table_structure.h"
+#include "reader/blob_file.h"
 #include "reader/stream.h"
 
 namespace tessaly {
@@ -67,6 +68,18 @@ void TableDocument::RenameFields(const std::function<std::string(const std::stri
 void TableDocument::ConvertStructureNamesFromOem() {
   for (std::int32_t row = 1; row < structure_.RowCount(); ++row)
     structure_.SetText(1, row, OemToAnsi(structure_.CellText(1, row, false)));
+}
+
+std::vector<std::string> TableDocument::Files() const {
+  if (path_.empty()) return {};
+  std::vector<std::string> files{path_};
+  if (std::string blobs = FindBlobFileFor(path_); !blobs.empty()) files.push_back(std::move(blobs));
+  for (const char* extension : {".idx", ".IDX"}) {
+    const std::string index = std::filesystem::path(path_).replace_extension(extension).string();
+    std::error_code ec;
+    if (std::filesystem::exists(index, ec)) files.push_back(index);
+  }
+  return files;
 }
 
 std::optional<std::string> TableDocument::Load(const std::string& path, const LoadOptions& options) {

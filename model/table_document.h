@@ -49,6 +49,8 @@ class TableDocument {
 
   bool IsOpen() const { return reader_ != nullptr; }
   const std::string& Path() const { return path_; }
+  // The files the table consists of that exist: the data file, its blob and index file.
+  std::vector<std::string> Files() const;
   TableReader* Reader() const { return reader_.get(); }
   const RecordWindow& Page() const { return page_; }
   TextGridModel& General() { return general_; }

@@ -26,7 +26,9 @@ void Stream::ReadExact(void* buffer, std::size_t length, std::string_view what) 
 }
 
 FileStream::FileStream(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so a FIFO or a device is refused instead of waiting for a
+  // writer; a regular file reads the same either way.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) throw TableFileError(SystemError("Cannot open file", path));
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -34,6 +36,7 @@ FileStream::FileStream(const std::string& path) : path_(path) {
     fd_ = -1;
     throw TableFileError("Cannot read file " + path + ": it is not a regular file.");
   }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   size_ = static_cast<std::uint64_t>(info.st_size);
   buffer_.resize(kReadBufferSize);
 }

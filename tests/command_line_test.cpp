@@ -395,6 +395,16 @@ TEST_F(SettingsFileTest, EncodingAndDialectFromTheFileAndTheCommandLine) {
   EXPECT_EQ(ParseIn({"t.dat", "/F", "named.ini"}).switches.sqlDialect, SqlDialect::MySql);
 }
 
+// A file without a format is an error, whatever else it says.
+TEST_F(SettingsFileTest, AFileWithoutAFormatIsAnError) {
+  for (const char* content : {"", "FileName=out.csv\r\n", "Format=\r\n", "Format=  \r\nFileName=out.csv\r\n"}) {
+    std::ofstream(dir_ / "none.ini", std::ios::binary | std::ios::trunc) << content;
+    const ParsedCommandLine parsed = ParseIn({"t.dat", "/F", "none.ini"});
+    EXPECT_EQ(parsed.error, "The export-settings file names no format; it needs a line such as \"Format=csv\".")
+        << content;
+  }
+}
+
 TEST_F(SettingsFileTest, AnEncodingOrDialectThatNamesNoneIsAnError) {
   std::ofstream(dir_ / "bad.ini", std::ios::binary) << "Format=sql\r\nEncoding=latin1\r\n";
   EXPECT_EQ(ParseIn({"t.dat", "/F", "bad.ini"}).error,

@@ -2,6 +2,10 @@
 // rows, cancelling a load, reading on demand, both header generations and their field
 // definitions, field names, blob references, and opening encrypted tables.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -608,6 +612,33 @@ TEST_F(ReaderTest, TrailingRecordsWithEveryFieldNullAreRows) {
   EXPECT_EQ(page_.rows.rowCount, 3);
   EXPECT_EQ(States(), (std::vector<RowState>{kNormal, kDeleted, kNormal}));
   EXPECT_TRUE(page_.GetValue(0, 2).IsNullOrEmpty());
+}
+
+// A table path that names no regular file is refused at once: a FIFO without a writer
+// would otherwise block the open forever, a device read without end.
+TEST(SpecialFiles, AreRefusedWithoutBlocking) {
+  ScratchDir dir;
+  const std::string fifo = (dir / "fifo.dat").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = (dir / "socket.dat").string();
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path :
+       {fifo, socketPath, std::string("/dev/null"), std::string("/dev/zero"), dir.Path().string()}) {
+    try {
+      FileStream stream(path);
+      ADD_FAILURE() << path << " was opened";
+    } catch (const TableFileError& error) {
+      const std::string what = error.what();
+      const bool refused = what.find("it is not a regular file.") != std::string::npos ||
+                           what.find("Cannot open file") != std::string::npos;  // a socket cannot be opened
+      EXPECT_TRUE(refused) << what;
+    }
+  }
+  ::close(listening);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // compared with the table's cell texts, over a table of our own and every shared fixture.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <fstream>
 
@@ -110,7 +111,7 @@ void CheckSav(ExportHost& host, const GridModel& grid, const std::string& path) 
       const std::string where = "case " + std::to_string(row) + " variable " + v.name + " (\"" + text + "\")";
       if (v.kind == SpssValueKind::Number) {
         const auto value = ParseCellNumber(text, locale);
-        if (!value) {
+        if (!value || *value == -DBL_MAX) {  // the lowest double is SPSS's missing value
           EXPECT_EQ(got, " ") << where;
           continue;
         }

@@ -125,15 +125,40 @@ bool NearDate(const SheetValue& expected, const nlohmann::json& cell) {
   return year == expected.date.year || year == expected.date.year + 1;
 }
 
-bool SameDate(const SheetValue& expected, const nlohmann::json& cell) {
-  if (cell.is_object() && cell.contains("n") && !cell.contains("d"))
-    return std::fabs(cell["n"].get<double>() - expected.number) < 0.5 / 86400;  // a serial (Gnumeric raw)
+// Milliseconds since midnight of a date cell read back ([y, m, d, H, M, S] and ms if shown).
+std::int64_t MillisecondsOfDay(const nlohmann::json& d) {
+  const std::int64_t ms = d.size() > 6 ? d[6].get<std::int64_t>() : 0;
+  return ((d[3].get<std::int64_t>() * 60 + d[4].get<std::int64_t>()) * 60 + d[5].get<std::int64_t>()) * 1000 + ms;
+}
+
+std::int64_t MillisecondsOfDay(const ClockTime& t) {
+  return ((std::int64_t{t.hour} * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+}
+
+// LibreOffice's CSV shows every date-time, and a time a few milliseconds from a
+// whole second, to the whole second: cut, or at 23:59:59.999 on the last day of 9999
+// rounded up to 1 January 10000. Such a cell must hold one of the two whole seconds around
+// the table's value.
+bool SameWholeSecond(const SheetValue& expected, const nlohmann::json& d) {
+  const bool withDate = expected.type == SheetValueType::DateTime;
+  const CalendarDate day{d[0].get<int>(), d[1].get<int>(), d[2].get<int>()};
+  const std::int64_t actual =
+      (withDate ? static_cast<std::int64_t>(SpreadsheetSerial(day)) * 86400 : 0) + MillisecondsOfDay(d) / 1000;
+  const std::int64_t exact = (withDate ? static_cast<std::int64_t>(SpreadsheetSerial(expected.date)) * 86400000 : 0) +
+                             MillisecondsOfDay(expected.time);
+  return actual == exact / 1000 || actual == (exact + 999) / 1000;
+}
+
+bool SameDate(const ConsumerCase& c, const SheetValue& expected, const nlohmann::json& cell) {
+  if (cell.is_object() && cell.contains("n") && !cell.contains("d"))  // a serial (Gnumeric raw)
+    return std::fabs(cell["n"].get<double>() - expected.number) < 0.5 / 86400000;
   if (!cell.is_object() || !cell.contains("d")) return false;
   const auto& d = cell["d"];
+  if (expected.type != SheetValueType::Date && d.size() == 6 && std::string(c.reader) == "soffice")
+    return SameWholeSecond(expected, d);
   const bool dateOk = expected.type == SheetValueType::Time ||
                       (d[0] == expected.date.year && d[1] == expected.date.month && d[2] == expected.date.day);
-  const bool timeOk = expected.type == SheetValueType::Date ||
-                      (d[3] == expected.time.hour && d[4] == expected.time.minute && d[5] == expected.time.second);
+  const bool timeOk = expected.type == SheetValueType::Date || MillisecondsOfDay(d) == MillisecondsOfDay(expected.time);
   return dateOk && timeOk;
 }
 
@@ -174,7 +199,7 @@ std::vector<std::string> Compare(const ConsumerCase& c, const ExportHost& host, 
         case SheetValueType::Date:
         case SheetValueType::DateTime:
         case SheetValueType::Time:
-          same = c.eightDigits ? NearDate(expected, actual) : SameDate(expected, actual);
+          same = c.eightDigits ? NearDate(expected, actual) : SameDate(c, expected, actual);
           break;
         case SheetValueType::Text:
           same = (actual.is_object() && actual.contains("s") &&

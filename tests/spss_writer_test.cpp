@@ -2,6 +2,8 @@
 // the cases written.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +117,36 @@ TEST(SpssFile, HeaderCountsTheCasesWrittenAndTheSegmentsDeclared) {
       EXPECT_EQ(I32(bytes, 68), segments);
     }
     EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\xFC") + std::string(7, '\0'));
+  }
+}
+
+// The lowest double is SPSS's system-missing value: written as a number it would read back
+// missing without a word, so it is missing by choice, or stops the export when asked to.
+TEST(SpssFile, TheLowestDoubleIsMissingOrAnError) {
+  ExportTable table({fx::MakeField("Ratio", fx::type::kFloat)},
+                    {{-DBL_MAX}, {std::nextafter(-DBL_MAX, 0.0)}, {DBL_MAX}});
+  const ExportJob job{table.PathOf("t.sav"), "", "", -1, -1};
+  const double lowestValue = -DBL_MAX;
+  const std::string lowest(reinterpret_cast<const char*>(&lowestValue), 8);
+  ExportToFile(table.Host(), job, ".SAV", table.Data());
+  const std::string bytes = ReadWholeFile(job.fileName);
+  const auto count = [&](const std::string& part) {
+    int n = 0;
+    for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) ++n;
+    return n;
+  };
+  const double next = std::nextafter(-DBL_MAX, 0.0);
+  EXPECT_EQ(count(lowest), 1);                                                // the dictionary's missing value, no case
+  EXPECT_EQ(count(std::string(reinterpret_cast<const char*>(&next), 8)), 2);  // the dictionary's lowest and a case
+
+  table.settings.breakExportOnException = true;
+  try {
+    ExportToFile(table.Host(), job, ".SAV", table.Data());
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find("Record 1, variable RATIO: -1.7976931348623157E308 is the system-missing"),
+              std::string::npos)
+        << error.what();
   }
 }
 

@@ -5,8 +5,9 @@
 
 Output: {"FILE": [[cell, ...], ...], ...} with the first sheet's rows from row 1 and
 columns from A. A cell is null (empty), {"n": number}, {"s": text} or {"d": [y, m, d,
-H, M, S]} (a date or time; y, m, d are 0 for a time of day). The CSV readers give every
-cell as {"s": text} plus "n" or "d" when the text reads as a number or an en-US date.
+H, M, S, ms]} (a date or time; y, m, d are 0 for a time of day). The CSV readers give every
+cell as {"s": text} plus "n" or "d" when the text reads as a number or an en-US date; "d"
+has no ms there when the text shows whole seconds.
 """
 import csv
 import datetime
@@ -21,10 +22,29 @@ import tempfile
 
 def date_cell(value):
     if isinstance(value, datetime.datetime):
-        return {"d": [value.year, value.month, value.day, value.hour, value.minute, value.second]}
+        return {"d": [value.year, value.month, value.day, value.hour, value.minute, value.second,
+                      round(value.microsecond / 1000)]}
     if isinstance(value, datetime.date):
-        return {"d": [value.year, value.month, value.day, 0, 0, 0]}
-    return {"d": [0, 0, 0, value.hour, value.minute, value.second]}
+        return {"d": [value.year, value.month, value.day, 0, 0, 0, 0]}
+    return {"d": [0, 0, 0, value.hour, value.minute, value.second, round(value.microsecond / 1000)]}
+
+
+def xlrd_date_cell(serial, datemode):
+    """The date of a serial to the millisecond: xlrd's own conversion rounds to whole
+    seconds (and so refuses 9999-12-31 23:59:59.999 as beyond its last day)."""
+    import xlrd
+    days = int(serial)
+    ms = round((serial - days) * 86400000)
+    if ms == 86400000:
+        days, ms = days + 1, 0
+    if serial < 0 or (days != 0 and datemode == 0 and days < 61):
+        xlrd.xldate_as_tuple(serial, datemode)  # negative or ambiguous: xlrd's error
+    seconds, ms = divmod(ms, 1000)
+    time = datetime.time(seconds // 3600, seconds // 60 % 60, seconds % 60, ms * 1000)
+    if days == 0:
+        return date_cell(time)
+    epoch = datetime.date(1899, 12, 30) if datemode == 0 else datetime.date(1904, 1, 1)
+    return date_cell(datetime.datetime.combine(epoch + datetime.timedelta(days=days), time))
 
 
 def read_openpyxl(path):
@@ -63,7 +83,7 @@ def read_xlrd(path):
             elif cell.ctype == xlrd.XL_CELL_NUMBER:
                 cells.append({"n": cell.value})
             elif cell.ctype == xlrd.XL_CELL_DATE:
-                cells.append({"d": list(xlrd.xldate_as_tuple(cell.value, book.datemode))})
+                cells.append(xlrd_date_cell(cell.value, book.datemode))
             else:
                 cells.append({"s": cell.value})
         rows.append(cells)
@@ -71,8 +91,9 @@ def read_xlrd(path):
 
 
 NUMBER = re.compile(r"^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
-DATE = re.compile(r"^(\d{1,2})/(\d{1,2})/(\d{4,5})(?: (\d{1,2}):(\d{2}):(\d{2})(?: ([AP]M))?)?$")
-TIME = re.compile(r"^(\d{1,2}):(\d{2}):(\d{2})(?: ([AP]M))?$")
+DATE = re.compile(r"^(\d{1,2})/(\d{1,2})/(\d{4,5})(?: (\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{1,3}))?(?: ([AP]M))?)?$")
+# LibreOffice leaves out a zero hour when it shows a fraction ("14:42.374").
+TIME = re.compile(r"^(?:(\d{1,2}):(\d{2}):(\d{2})|()(\d{2}):(\d{2})(?=\.))(?:\.(\d{1,3}))?(?: ([AP]M))?$")
 
 
 def hour24(hour, half):
@@ -84,6 +105,12 @@ def hour24(hour, half):
     return hour
 
 
+def clock(hour, minute, second, fraction, half):
+    """[H, M, S] and the milliseconds when the text shows a fraction."""
+    parts = [hour24(hour or 0, half), int(minute or 0), int(second or 0)]
+    return parts + [int(fraction.ljust(3, "0"))] if fraction else parts
+
+
 def csv_cell(text):
     if text == "":
         return None
@@ -92,12 +119,14 @@ def csv_cell(text):
         cell["n"] = float(text)
     match = DATE.match(text)
     if match:
-        month, day, year, hour, minute, second, half = match.groups()
-        cell["d"] = [int(year), int(month), int(day), hour24(hour or 0, half), int(minute or 0), int(second or 0)]
+        month, day, year, hour, minute, second, fraction, half = match.groups()
+        cell["d"] = [int(year), int(month), int(day)] + clock(hour, minute, second, fraction, half)
     match = TIME.match(text)
     if match:
-        hour, minute, second, half = match.groups()
-        cell["d"] = [0, 0, 0, hour24(hour, half), int(minute), int(second)]
+        hour, minute, second, hour0, minute0, second0, fraction, half = match.groups()
+        if hour is None:
+            hour, minute, second = hour0, minute0, second0
+        cell["d"] = [0, 0, 0] + clock(hour, minute, second, fraction, half)
     return cell
 
 
