@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   postgresql mariadb-server mariadb-client libsqlite3-dev
+  odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
 )
 
 missing=()
