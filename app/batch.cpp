@@ -152,6 +152,8 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
   ExportHost host(document, settings, locale);
   host.SetRowTest(MakeTableRowTest(document, locale));
   host.includeRecordNumber = parsed.switches.includeRecordNumber;
+  host.databaseUser = parsed.switches.accessUserId;
+  host.databasePassword = parsed.switches.accessPassword;
   host.SetProgressHandler(ProgressLine(progress.out, request.outputFile));
   try {
     ExportToFile(host, *job, request.formatExtension, SourceGrid(document, request.source));

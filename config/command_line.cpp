@@ -258,8 +258,8 @@ void ReadExportMode(const std::vector<std::string>& params, const std::filesyste
   request.formatExtension = FormatExtensionOf(params[2]);
   // The output file keeps the case it was typed in: on Linux another case is another file.
   const bool namesOutput = params.size() >= 4 && !params[3].empty() && !IsSlashSwitch(params[3]);
-  request.outputFile =
-      namesOutput ? AbsolutePath(params[3], currentDir) : DefaultOutputFile(request.tablePath, request.formatExtension);
+  request.outputFile = namesOutput ? OutputTarget(params[3], request.formatExtension, currentDir)
+                                   : DefaultOutputFile(request.tablePath, request.formatExtension);
 }
 
 // The table path and the /F or /E mode. Throws CommandLineError for an unreadable

@@ -27,7 +27,7 @@ void ApplyToRequest(const ExportSettings& settings, const std::filesystem::path&
   }
   const std::string fileName = settings.Value("FileName");
   request.outputFile = fileName.empty() ? DefaultOutputFile(request.tablePath, request.formatExtension)
-                                        : AbsolutePath(fileName, currentDir);
+                                        : OutputTarget(fileName, request.formatExtension, currentDir);
   request.source = ExportSourceOf(settings.Value("ExportSource"));
   request.firstRow = ParseRowNumber(settings.Value("FirstRow"));
   request.lastRow = ParseRowNumber(settings.Value("LastRow"));

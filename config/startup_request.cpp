@@ -23,6 +23,12 @@ std::string AbsolutePath(std::string_view path, const std::filesystem::path& cur
   return (currentDir / std::filesystem::path(path)).lexically_normal().string();
 }
 
+std::string OutputTarget(std::string_view typed, std::string_view formatExtension,
+                         const std::filesystem::path& currentDir) {
+  if (formatExtension == ".ADO" && typed.find('=') != std::string_view::npos) return std::string(typed);
+  return AbsolutePath(typed, currentDir);
+}
+
 std::string LanguageFilePath(const std::filesystem::path& programDir, std::string_view name) {
   if (name.empty()) return {};
   return (programDir / std::filesystem::path(name)).string();

@@ -76,6 +76,11 @@ std::string DefaultOutputFile(std::string_view tablePath, std::string_view forma
 // The path made absolute against currentDir and lexically normalised; "" stays "".
 std::string AbsolutePath(std::string_view path, const std::filesystem::path& currentDir);
 
+// The export target as typed: a connection string of the ".ADO" format (it holds "=")
+// as it stands, any other target made absolute like a path.
+std::string OutputTarget(std::string_view typed, std::string_view formatExtension,
+                         const std::filesystem::path& currentDir);
+
 // The language file named at start-up: a name relative to the program's folder or an
 // absolute path. An empty name means the default language, so it stays "".
 std::string LanguageFilePath(const std::filesystem::path& programDir, std::string_view name);

@@ -93,7 +93,10 @@ std::int64_t RunDatabaseWriter(const ExportHost& host, const GridModel& grid, co
       for (std::size_t k = 0; k < columns.size(); ++k) {
         const auto position = static_cast<std::int32_t>(k);
         try {
-          writer.SetField(position, host.ExportText(grid, columns[k], row));
+          if (host.IsNullCell(columns[k], row))
+            writer.SetNull(position);
+          else
+            writer.SetField(position, host.ExportText(grid, columns[k], row));
         } catch (const std::exception& error) {
           if (!options.skipExportError)
             throw std::runtime_error("Record " + std::to_string(row) + ", field " + FieldLabel(fields[k]) + ": " +

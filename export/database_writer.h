@@ -59,6 +59,8 @@ class DatabaseWriter {
   // Sets field `position` (among the written fields) of the record being appended; throws
   // when the field cannot hold the text.
   virtual void SetField(std::int32_t position, const std::string& text) = 0;
+  // Sets the field to no value (a Null cell); writers that keep no Null write it empty.
+  virtual void SetNull(std::int32_t position) { SetField(position, std::string()); }
   virtual void PostRecord() = 0;
   virtual bool IsBinaryField(const DatabaseField& field) const;
 };
@@ -71,7 +73,8 @@ struct DatabaseExport {
 
 // The export loop: Connect, OpenDatabase, CreateTable unless the table exists, OpenTable;
 // then for each data row of the job that the row condition accepts (the title row is never
-// written) AppendRecord, SetField for each exported column but the record number, and
+// written) AppendRecord, SetField (SetNull for a Null cell) for each exported column but
+// the record number, and
 // PostRecord; progress after each row; then Disconnect. An error ends the export through
 // DisconnectAfterError and passes on to the caller, naming the row and field it concerns.
 // Returns the number of values written empty under skipExportError.

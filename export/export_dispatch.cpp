@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "export/binary_exports.h"
+#include "export/odbc_writer.h"
 #include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
 #include "export/table_file_guard.h"
@@ -28,7 +29,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
       {".MDB", "MS Access (*.mdb)", {}, kNotYet},
-      {".ADO", "ADO data source", {}, kNotYet},
+      {".ADO", "ADO data source", ExportToODBC, nullptr},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", ExportToLotus, nullptr},
       {".PDF", "Acrobat Reader (*.pdf)", ExportToPDF, nullptr},
       {".DBF", "dBase table (*.dbf)", ExportToDBF, nullptr},

@@ -34,6 +34,9 @@ class ExportHost {
 
   // The record-number flag of the export dialog ("add record number").
   bool includeRecordNumber = true;
+  // The user name and password for the database targets (MDBUserID, MDBPassword).
+  std::string databaseUser;
+  std::string databasePassword;
 
   // The text a cell is exported with: the cell text (raw), trimmed as TrimValues says.
   std::string ExportText(const GridModel& grid, std::int32_t column, std::int32_t row) const;

@@ -36,18 +36,7 @@ std::string OracleDate(const DateTimeParts& p) {
   return "TO_DATE('" + value + "', '" + format + "')";
 }
 
-// PostgreSQL has no year 0: the years before year 1 are written as years BC (year 0 is
-// 1 BC), which the server reads back as the same day.
-std::string PostgresDate(const DateTimeParts& p) {
-  const bool beforeChrist = p.hasDate && p.date.year < 1;
-  CalendarDate date = p.date;
-  if (beforeChrist) date.year = 1 - date.year;
-  std::string text = p.hasDate ? IsoDateText(date) : std::string();
-  if (p.hasDate && p.hasTime) text += ' ';
-  if (p.hasTime) text += IsoTimeText(p.time) + '.' + ZeroPadded(p.time.millisecond, 3);
-  if (beforeChrist) text += " BC";
-  return "'" + text + "'";
-}
+std::string PostgresDate(const DateTimeParts& p) { return "'" + DateTimeValueText(p, SqlDialect::PostgreSql) + "'"; }
 
 std::string DateLiteral(std::string_view text, const SqlColumnInfo& column, const SqlLiteralStyle& style) {
   std::optional<DateTimeParts> read = ReadDateTimeText(text, *style.locale);
@@ -156,6 +145,20 @@ std::string NumericLiteral(std::string text, const SqlLiteralStyle& style) {
 }
 
 }  // namespace
+
+std::string DateTimeValueText(const DateTimeParts& p, SqlDialect dialect) {
+  if (dialect != SqlDialect::PostgreSql) return SqlDateTimeText(p);
+  // PostgreSQL has no year 0: the years before year 1 are written as years BC (year 0 is
+  // 1 BC), which the server reads back as the same day.
+  const bool beforeChrist = p.hasDate && p.date.year < 1;
+  CalendarDate date = p.date;
+  if (beforeChrist) date.year = 1 - date.year;
+  std::string text = p.hasDate ? IsoDateText(date) : std::string();
+  if (p.hasDate && p.hasTime) text += ' ';
+  if (p.hasTime) text += IsoTimeText(p.time) + '.' + ZeroPadded(p.time.millisecond, 3);
+  if (beforeChrist) text += " BC";
+  return text;
+}
 
 SqlColumnInfo SqlColumnInfoOf(const FieldDefinition* field) {
   if (field == nullptr) return {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/iso_date.h"
 #include "model/locale.h"
 #include "model/settings.h"
 #include "reader/table_format.h"
@@ -44,6 +45,10 @@ char StringQuote(const SqlLiteralStyle& style);
 // escaped with a backslash (the server reads backslash escapes); NUL bytes, which no other
 // dialect's text type holds, left out.
 std::string StringLiteral(std::string_view text, const SqlLiteralStyle& style);
+
+// A date, time or both as the dialect's server reads them from a text: ISO date, time
+// with milliseconds; PostgreSQL's years before year 1 as years BC.
+std::string DateTimeValueText(const DateTimeParts& parts, SqlDialect dialect);
 
 // The literal of a Null value: an empty value is no Null, and a database keeps them apart.
 inline constexpr const char* kSqlNull = "NULL";

@@ -16,6 +16,8 @@ packages=(
   libreoffice-calc-nogui
   # desktop integration checks
   desktop-file-utils libglib2.0-bin
+  # ODBC drivers of the data-source writer
+  odbcinst libsqliteodbc odbc-postgresql odbc-mariadb
 )
 
 missing=()
