@@ -27,7 +27,8 @@ constexpr ExportVerb kExportVerbs[] = {
 };
 
 // MD5 of "DBISAM_SIG": the signature that version codes 6 and 7 keep at offset 9.
-constexpr const char* kSignatureBytes = "\\x8a\\xbe\\x8e\\x59\\x23\\x64\\xcb\\x40\\x3d\\x71\\xd2\\xe3\\xbc\\x64\\xd0\\x01";
+constexpr const char* kSignatureBytes =
+    "\\x8a\\xbe\\x8e\\x59\\x23\\x64\\xcb\\x40\\x3d\\x71\\xd2\\xe3\\xbc\\x64\\xd0\\x01";
 
 constexpr const char* kDefaultsSection = "[Default Applications]";
 
@@ -159,13 +160,19 @@ std::string DesktopEntry(const std::filesystem::path& program) {
   std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
-      "Name=" + std::string(kApplicationTitle) + "\n"
+      "Name=" +
+      std::string(kApplicationTitle) +
+      "\n"
       "GenericName=DBISAM Table Viewer\n"
       "Comment=View, search and convert DBISAM database tables\n"
-      "Exec=" + exec + "\n"
+      "Exec=" +
+      exec +
+      "\n"
       "Icon=tessaly\n"
       "Terminal=false\n"
-      "MimeType=" + kTableMimeType + ";\n"
+      "MimeType=" +
+      kTableMimeType +
+      ";\n"
       "Categories=Office;Database;Viewer;\n"
       "Actions=";
   for (const ExportVerb& verb : kExportVerbs) entry += std::string(verb.id) + ";";
@@ -187,10 +194,13 @@ std::string MimePackage() {
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + std::string(kTableMimeType) + "\">\n"
+         "  <mime-type type=\"" +
+         std::string(kTableMimeType) +
+         "\">\n"
          "    <comment>DBISAM table</comment>\n"
          "    <sub-class-of type=\"application/octet-stream\"/>\n"
-         "    <magic priority=\"80\">\n" + magic +
+         "    <magic priority=\"80\">\n" +
+         magic +
          "    </magic>\n"
          "  </mime-type>\n"
          "</mime-info>\n";

@@ -60,7 +60,8 @@ TEST_F(DesktopIntegration, RegisterWritesTheEntryTheTypeAndTheDefault) {
 TEST_F(DesktopIntegration, TheEntryPassesTheDesktopValidator) {
   if (RunCommand("command -v desktop-file-validate").exitCode != 0) GTEST_SKIP() << "no desktop-file-validate";
   RegisterDesktopViewer(Folders(), "/usr/bin/tessaly");
-  const auto result = RunCommand("desktop-file-validate '" + (dir_ / "data/applications/tessaly.desktop").string() + "'");
+  const auto result =
+      RunCommand("desktop-file-validate '" + (dir_ / "data/applications/tessaly.desktop").string() + "'");
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
