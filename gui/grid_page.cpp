@@ -75,12 +75,16 @@ void GridPage::FitColumnWidths() {
   fit.maximum = kMaximumColumnWidth;
   fit.sampleRows = kSampleRows;
   const auto width = [this](const std::string& text, bool title) { return TextWidth(text, title); };
+  // Labels shown as cells are bold like titles.
+  const auto boldWidth = [this](const std::string& text, bool) { return TextWidth(text, true); };
   for (std::int32_t column = model_.GridColumn(0); column < grid.ColCount(); ++column) {
     // A column whose cells carry pictures (the type images) needs room for them.
     ColumnFit columnFit = fit;
     if (model_.rowCount() > 0 && model_.data(model_.index(0, model_.ModelColumn(column)), Qt::DecorationRole).isValid())
       columnFit.padding += iconSize().width() > 0 ? iconSize().width() + 4 : 20;
-    grid.SetColWidth(column, FittedColumnWidth(grid, column, width, columnFit));
+    grid.SetColWidth(
+        column, FittedColumnWidth(grid, column, column == 0 ? tessaly::TextWidth(boldWidth) : tessaly::TextWidth(width),
+                                  columnFit));
   }
   ApplyColumnWidths();
 }
@@ -176,6 +180,7 @@ void DataGridPage::SectionMoved(int, int oldVisualIndex, int newVisualIndex) {
 
 void DataGridPage::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   GridPage::currentChanged(current, previous);
+  Model().SetCurrentCell(current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1);
   ShowBlobPanel(current);
 }
 
@@ -197,6 +202,9 @@ void DataGridPage::ShowBlobPanel(const QModelIndex& current) {
   auto* button = new QToolButton(panel);
   button->setObjectName(QStringLiteral("btnBlob"));
   button->setText(QStringLiteral("..."));
+  // The blob viewer comes with a later version; until then the button says so.
+  button->setEnabled(false);
+  button->setToolTip(tr("The blob viewer is not available in this version yet"));
   QFont bold = button->font();
   bold.setBold(true);
   button->setFont(bold);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <utility>
 
 #include "gui/ansi_text.h"
 #include "model/column_widths.h"
@@ -11,6 +12,7 @@ namespace tessaly::gui {
 
 namespace {
 constexpr const char* kProtectionLabel = "Protection";
+const QColor kCurrentTitleColor(0xC1, 0xD2, 0xEE);
 }  // namespace
 
 GridTableModel::GridTableModel(GridModel& grid, QObject* parent, LabelColumn labels)
@@ -116,6 +118,9 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
       font.setBold(true);
       return font;
     }
+    case Qt::BackgroundRole:
+      if (section == (horizontal ? currentColumn_ : currentRow_)) return kCurrentTitleColor;
+      return {};
     case Qt::ForegroundRole:
       if (!horizontal && grid_.Kind() != GridKind::Data && grid_.Kind() != GridKind::Record)
         return QApplication::palette().color(QPalette::Highlight);
@@ -136,6 +141,15 @@ void GridTableModel::SetRowColors(QColor odd, QColor even) {
   oddRows_ = odd;
   evenRows_ = even;
   Refresh();
+}
+
+void GridTableModel::SetCurrentCell(int row, int column) {
+  const int oldRow = std::exchange(currentRow_, row);
+  const int oldColumn = std::exchange(currentColumn_, column);
+  for (int section : {oldColumn, column})
+    if (section >= 0 && section < columnCount()) emit headerDataChanged(Qt::Horizontal, section, section);
+  for (int section : {oldRow, row})
+    if (section >= 0 && section < rowCount()) emit headerDataChanged(Qt::Vertical, section, section);
 }
 
 void GridTableModel::SetFont(const QFont& font) {

@@ -52,6 +52,9 @@ class GridTableModel : public QAbstractTableModel {
   void SetTitleText(TitleText titleText) { titleText_ = std::move(titleText); }
   // Colours of odd and even rows; invalid colours leave the view's own.
   void SetRowColors(QColor odd, QColor even);
+  // The current cell (model row and column): its column title and row title are drawn
+  // light blue. -1 for none.
+  void SetCurrentCell(int row, int column);
   // The font of the cells (titles are drawn bold in it).
   void SetFont(const QFont& font);
 
@@ -75,6 +78,8 @@ class GridTableModel : public QAbstractTableModel {
   bool suspended_ = false;
   Decoration decoration_;
   TitleText titleText_;
+  int currentRow_ = -1;
+  int currentColumn_ = -1;
   QColor oddRows_;
   QColor evenRows_;
   QFont font_;

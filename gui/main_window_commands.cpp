@@ -163,6 +163,8 @@ void MainWindow::ApplyTranslationTexts(const LanguageFile& file) {
   fileNameLabel_->setText(texts_.Text("strFileName"));
   UpdateCaption();
   for (GridTableModel* model : {generalModel_, structureModel_}) model->Refresh();
+  // Translated labels and titles have widths of their own.
+  for (GridPage* page : {generalPage_, structurePage_}) page->FitColumnWidths();
 }
 
 }  // namespace tessaly::gui

@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "config/settings_file.h"
 #include "gui/grid_page.h"
 #include "gui/grid_table_model.h"
 #include "gui/main_window.h"
@@ -118,6 +120,12 @@ TEST(MainWindowFeaturesTest, EveryFixtureShowsGeneralInformationStructureAndTitl
       EXPECT_EQ(Text(structure.data(structure.index(field, 1))), fields[field]["type"].get<std::string>());
       EXPECT_EQ(Text(structure.data(structure.index(field, 2))), fields[field]["length"].get<std::string>());
       EXPECT_FALSE(structure.data(structure.index(field, 1), Qt::DecorationRole).isNull()) << "type image";
+      // "Required" is a checked box, or nothing.
+      const QVariant required = structure.data(structure.index(field, 3), Qt::CheckStateRole);
+      EXPECT_EQ(required.isValid(), fields[field]["required"] == "True");
+      if (required.isValid()) {
+        EXPECT_EQ(required.toInt(), Qt::Checked);
+      }
     }
     int normal = 0;
     for (const auto& record : expected["records"]) normal += record["state"] == "normal" ? 1 : 0;
@@ -144,7 +152,8 @@ TEST(MainWindowFeaturesTest, ColumnsShowWholeTitlesAndValues) {
           << Title(model, column).toStdString();
       EXPECT_LE(width, 400);
       for (int row = 0; row < std::min(model.rowCount(), 50); ++row) {
-        const int text = QFontMetrics(page->font()).horizontalAdvance(Cell(model, row, column));
+        const QFont font = model.data(model.index(row, column), Qt::FontRole).value<QFont>();
+        const int text = QFontMetrics(font).horizontalAdvance(Cell(model, row, column));
         if (text < 300) {
           EXPECT_GE(width, text) << Cell(model, row, column).toStdString();
         }
@@ -229,7 +238,14 @@ TEST(MainWindowFeaturesTest, BlobButtonWheelAndPosition) {
   page.setCurrentIndex(window.DataModel().index(1, 2));
   ASSERT_NE(page.BlobButton(), nullptr);
   EXPECT_EQ(page.BlobButton()->text().toStdString(), "...");
+  EXPECT_FALSE(page.BlobButton()->isEnabled()) << "the blob viewer is not built yet";
+  EXPECT_FALSE(page.BlobButton()->toolTip().isEmpty());
   EXPECT_EQ(window.PositionText().toStdString(), "2 of 5");
+  // The current cell's column and row titles are light blue.
+  const QColor blue(0xC1, 0xD2, 0xEE);
+  EXPECT_EQ(window.DataModel().headerData(2, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), blue);
+  EXPECT_EQ(window.DataModel().headerData(1, Qt::Vertical, Qt::BackgroundRole).value<QColor>(), blue);
+  EXPECT_FALSE(window.DataModel().headerData(1, Qt::Horizontal, Qt::BackgroundRole).isValid());
   page.setCurrentIndex(window.DataModel().index(1, 1));
   EXPECT_EQ(page.BlobButton(), nullptr);
 
@@ -355,6 +371,52 @@ TEST(MainWindowFeaturesTest, SwitchingTheLanguageChangesEveryCaption) {
   EXPECT_EQ(Title(window.GeneralModel(), 1).toStdString(), "Wert");
   EXPECT_TRUE(window.CurrentSettings().langFile.ends_with("german.lng"));
   EXPECT_TRUE(window.CurrentSettings().changed);
+  // Dialogs are translated before they show.
+  QStringList dialog;
+  ModalAnswerer answerer([&dialog](QWidget* modal) {
+    if (auto* options = qobject_cast<OptionsDialog*>(modal)) {
+      dialog << options->windowTitle() << options->findChild<QCheckBox*>(QStringLiteral("chkBeepAfter"))->text();
+      options->reject();
+    }
+  });
+  Action(window, "miOptions")->trigger();
+  EXPECT_EQ(dialog.join(QLatin1Char('|')).toStdString(), "Einstellungen|Nach langen Vorg\u00e4ngen einen Ton ausgeben");
+}
+
+// With SaveFormPosition on, closing keeps the window's bounds, and the next window opens
+// there; otherwise the window opens centred.
+TEST(MainWindowFeaturesTest, WindowPositionIsSavedOrCentred) {
+  Settings settings;
+  {
+    MainWindow window;
+    window.SetSettings(&settings);
+    window.PlaceWindow();
+    window.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(window.frameGeometry().center().x() - screen.center().x()), 2);
+    settings.saveFormPosition = true;
+    window.setGeometry(40, 50, 700, 500);
+    window.close();
+  }
+  EXPECT_EQ(settings.formWidth, 700);
+  EXPECT_EQ(settings.formHeight, 500);
+  EXPECT_TRUE(settings.changed);
+  MainWindow again;
+  again.SetSettings(&settings);
+  again.PlaceWindow();
+  EXPECT_EQ(again.geometry().size(), QSize(700, 500));
+}
+
+// Autofit makes a narrowed column show its widest text again.
+TEST(MainWindowFeaturesTest, AutofitWidensTheCurrentColumn) {
+  QTemporaryDir folder;
+  MainWindow window;
+  ShowDataPage(window, WriteTable(folder, "autofit.dat", 30));
+  DataGridPage& page = window.DataPage();
+  page.setColumnWidth(1, 10);
+  page.setCurrentIndex(window.DataModel().index(0, 1));
+  Action(window, "miAutofitColumn")->trigger();
+  EXPECT_GE(page.columnWidth(1), QFontMetrics(page.font()).horizontalAdvance(QStringLiteral("name 29")));
 }
 
 // Each page of the Options dialog stores into the settings, and OK applies them.
@@ -391,6 +453,16 @@ TEST(MainWindowFeaturesTest, OptionsPagesChangeTheSettingsAndTheWindow) {
   EXPECT_TRUE(settings.savePasswords);
   EXPECT_EQ(settings.passwords, std::vector<std::string>{"pw"});
   EXPECT_TRUE(settings.changed);
+  // What the dialog stored goes to the settings file and comes back from it.
+  const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "tessaly.ini";
+  WriteSettings(settings, file);
+  Settings reread;
+  ReadSettingsPhase1(reread, IniFile::Load(file));
+  EXPECT_FALSE(reread.beepAfter);
+  EXPECT_EQ(reread.gridColorStyle, 3);
+  EXPECT_EQ(reread.convertCRLFTo, " | ");
+  EXPECT_EQ(reread.csvDelimiter, '\t');
+  EXPECT_EQ(reread.passwords, settings.passwords);
   // Applied: striped rows, CR LF replaced in the grid's texts, upper-case names at the next load.
   const GridTableModel& data = window.DataModel();
   EXPECT_EQ(data.data(data.index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xDF, 0xDF, 0xCF));
