@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     return code;
   }
 #ifdef TESSALY_WITH_GUI
+  // The window's saved bounds: read only for the window.
+  tessaly::ReadSettingsPhase2(settings, tessaly::LoadSettingsIni(startup.file));
   const int code = tessaly::RunMainWindow(argc, argv, parsed, settings, currentDir, programDir);
   if (parsed.switches.saveSettingsAtExit) tessaly::SaveSettingsAtExit(settings, startup.file, std::cerr);
   return code;

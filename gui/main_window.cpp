@@ -1,235 +1,222 @@
 #include "gui/main_window.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
+#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QUrl>
-#include <algorithm>
+#include <QVBoxLayout>
 
-#include "export/export_host.h"
-#include "export/text_writers.h"
-#include "gui/ansi_text.h"
+#include "gui/app_icons.h"
+#include "gui/grid_colors.h"
+#include "gui/grid_font.h"
 #include "gui/grid_page.h"
 #include "gui/grid_table_model.h"
-#include "model/field_name_options.h"
+#include "model/table_structure.h"
 
 namespace tessaly::gui {
 
 namespace {
 
-// The event loop runs once per this many records while a table loads.
-constexpr std::int64_t kRecordsPerEventLoopTurn = 4096;
-
-// The first local file of a drag, if any.
-QString FirstDroppedFile(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls()) return {};
-  const QList<QUrl> urls = mime->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
-  return urls.first().toLocalFile();
-}
-
-QString RecordsLoadedText(std::int64_t records) {
-  return records == 1 ? MainWindow::tr("1 record loaded") : MainWindow::tr("%1 records loaded").arg(records);
+// A tab page named as language files address it, holding one grid.
+QWidget* TabPage(QWidget* grid, const char* objectName) {
+  auto* page = new QWidget;
+  page->setObjectName(QString::fromLatin1(objectName));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(grid);
+  return page;
 }
 
 }  // namespace
 
 MainWindow::MainWindow(const Locale& locale, QWidget* parent)
     : QMainWindow(parent), locale_(locale), document_(locale_) {
-  setWindowTitle(QStringLiteral("Tessaly"));
+  setObjectName(QStringLiteral("frmMain"));
+  caption_ = tr("Direct DBISAM table reading");
+  setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
-  CreateMenus();
-  CreateFileBar();
   CreatePages();
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateGridPopupMenu();
   CreateStatusBar();
+  UpdateCaption();
   resize(633, 560);
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::CreateMenus() {
-  QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
-  openAction_ = fileMenu->addAction(tr("&Open..."));
-  openAction_->setObjectName(QStringLiteral("miOpen"));
-  openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  openAction_->setStatusTip(tr("Open table file"));
-  connect(openAction_, &QAction::triggered, this, &MainWindow::OpenChosenFile);
-  fileMenu->addSeparator();
-  exitAction_ = fileMenu->addAction(tr("&Exit"));
-  exitAction_->setObjectName(QStringLiteral("miExit"));
-  exitAction_->setStatusTip(tr("Close application"));
-  connect(exitAction_, &QAction::triggered, this, &QWidget::close);
-
-  QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
-  QMenu* rangesMenu = viewMenu->addMenu(tr("View record ranges"));
-  // Independent check items; the choice is used at the next load.
-  viewNormalAction_ = rangesMenu->addAction(tr("all normal records"));
-  viewNormalAction_->setObjectName(QStringLiteral("miViewNormal"));
-  viewDeletedAction_ = rangesMenu->addAction(tr("all deleted records"));
-  viewDeletedAction_->setObjectName(QStringLiteral("miViewDeleted"));
-  viewErrorsAction_ = rangesMenu->addAction(tr("any records with errors"));
-  viewErrorsAction_->setObjectName(QStringLiteral("miViewErrors"));
-  for (QAction* item : {viewNormalAction_, viewDeletedAction_, viewErrorsAction_}) item->setCheckable(true);
-  viewNormalAction_->setChecked(true);
-}
-
-void MainWindow::CreateFileBar() {
-  QToolBar* fileBar = addToolBar(tr("File name:"));
-  fileBar->setObjectName(QStringLiteral("tbMain"));
-  fileBar->setMovable(false);
-  loadButton_ = new QPushButton(tr("Open File"), fileBar);
-  loadButton_->setObjectName(QStringLiteral("btnLoad"));
-  loadButton_->setToolTip(tr("Open table file"));
-  connect(loadButton_, &QPushButton::clicked, this, &MainWindow::LoadButtonClicked);
-  fileBar->addWidget(loadButton_);
-  fileBar->addSeparator();
-  auto* fileNameLabel = new QLabel(tr("File name:"), fileBar);
-  fileNameLabel->setContentsMargins(4, 0, 4, 0);
-  fileBar->addWidget(fileNameLabel);
-  fileNameBox_ = new QComboBox(fileBar);
-  fileNameBox_->setObjectName(QStringLiteral("cbFileName"));
-  fileNameBox_->setEditable(true);
-  // The load operation keeps the list itself (most recent first, no duplicates).
-  fileNameBox_->setInsertPolicy(QComboBox::NoInsert);
-  fileNameBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  fileNameBox_->setMinimumContentsLength(30);
-  fileNameBox_->lineEdit()->setPlaceholderText(QStringLiteral("tablename.db"));
-  fileNameLabel->setBuddy(fileNameBox_);
-  connect(fileNameBox_->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::FileNameEntered);
-  connect(fileNameBox_, &QComboBox::activated, this, &MainWindow::FileNameChosen);
-  fileBar->addWidget(fileNameBox_);
+// The views and models ask the document's grids for cells until they are gone, so they
+// go before the document does.
+MainWindow::~MainWindow() {
+  delete pages_;
+  delete generalModel_;
+  delete structureModel_;
+  delete dataModel_;
 }
 
 void MainWindow::CreatePages() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("pcMain"));
-  generalModel_ = new GridTableModel(document_.General(), this);
+  generalModel_ = new GridTableModel(document_.General(), this, GridTableModel::LabelColumn::Cells);
   structureModel_ = new GridTableModel(document_.Structure(), this);
   dataModel_ = new GridTableModel(document_.Data(), this);
-  generalPage_ = new GridPage(*generalModel_, pages_);
-  structurePage_ = new GridPage(*structureModel_, pages_);
-  dataPage_ = new DataGridPage(*dataModel_, document_.Data(), pages_);
+  const auto title = [this](const QString& english) { return texts_.Title(english); };
+  generalModel_->SetTitleText(title);
+  structureModel_->SetTitleText(title);
+  // The type image before the type name.
+  structureModel_->SetDecoration([this](int column, int row) -> QVariant {
+    constexpr int kTypeColumn = 2;
+    const TableReader* reader = document_.Reader();
+    if (column != kTypeColumn || reader == nullptr || row < 1 || row > static_cast<int>(reader->FieldDefs().size()))
+      return {};
+    return FieldTypeIcon(TypeImageIndex(reader->FieldDefs()[static_cast<std::size_t>(row - 1)]));
+  });
+  generalPage_ = new GridPage(*generalModel_);
+  structurePage_ = new GridPage(*structureModel_);
+  dataPage_ = new DataGridPage(*dataModel_, document_);
   generalPage_->setObjectName(QStringLiteral("sgGeneral"));
+  generalPage_->verticalHeader()->hide();
   structurePage_->setObjectName(QStringLiteral("sgStructure"));
   dataPage_->setObjectName(QStringLiteral("sgData"));
-  pages_->addTab(generalPage_, tr("General Information"));
-  pages_->addTab(structurePage_, tr("Table Structure"));
-  pages_->addTab(dataPage_, tr("Data Grid"));
-  for (GridPage* page : {generalPage_, structurePage_, dataPage_}) page->ApplyColumnWidths();
+  pages_->addTab(TabPage(generalPage_, "tsGeneral"), tr("General Information"));
+  pages_->addTab(TabPage(structurePage_, "tsStructure"), tr("Table Structure"));
+  pages_->addTab(TabPage(dataPage_, "tsData"), tr("Data Grid"));
+  for (GridPage* page : {generalPage_, structurePage_, static_cast<GridPage*>(dataPage_)}) page->FitColumnWidths();
   setCentralWidget(pages_);
-  CreateGridPopupMenu();
-}
-
-// The pop-up menu of all three grids; its commands act on the grid it was opened on.
-void MainWindow::CreateGridPopupMenu() {
-  gridMenu_ = new QMenu(this);
-  gridMenu_->setObjectName(QStringLiteral("pmGrid"));
-  copyToClipboardAction_ = gridMenu_->addAction(tr("&Copy to clipboard"));
-  copyToClipboardAction_->setObjectName(QStringLiteral("miCopyToClipboard"));
-  copyCellAction_ = gridMenu_->addAction(tr("Copy c&ell to clipboard"));
-  copyCellAction_->setObjectName(QStringLiteral("miCopyCell"));
-  connect(copyToClipboardAction_, &QAction::triggered, this, &MainWindow::CopyGridToClipboard);
-  connect(copyCellAction_, &QAction::triggered, this, &MainWindow::CopyCellToClipboard);
-  for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(false);
-  for (GridPage* page : {generalPage_, structurePage_, dataPage_}) {
-    page->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(page, &QWidget::customContextMenuRequested, this,
-            [this, page](const QPoint& position) { ShowGridPopupMenu(page, position); });
-  }
-}
-
-void MainWindow::ShowGridPopupMenu(GridPage* page, const QPoint& position) {
-  popupGrid_ = page;
-  gridMenu_->popup(page->viewport()->mapToGlobal(position));
-}
-
-// Every row and column of the grid, as the exports write cells, delimited by the export
-// settings' delimiter and qualifier.
-void MainWindow::CopyGridToClipboard() {
-  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : dataPage_;
-  const ExportHost host(document_, settings_ != nullptr ? *settings_ : defaultSettings_, locale_);
-  QGuiApplication::clipboard()->setText(AnsiToQString(ClipboardText(host, page->Model().Grid())));
-}
-
-// The current cell's raw text: a memo gives its text, not its marker.
-void MainWindow::CopyCellToClipboard() {
-  GridPage* page = popupGrid_ != nullptr ? popupGrid_ : dataPage_;
-  const QModelIndex current = page->currentIndex();
-  if (!current.isValid()) return;
-  const std::string text = page->Model().Grid().CellText(current.column() + 1, current.row() + 1, true);
-  QGuiApplication::clipboard()->setText(AnsiToQString(text));
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+    UpdatePosition();
+    if (settings_ != nullptr && settings_->saveLastOpenedTab) {
+      settings_->lastOpenedTab = index;
+      settings_->changed = true;
+    }
+  });
+  connect(dataPage_, &GridPage::CurrentCellChanged, this, &MainWindow::UpdatePosition);
 }
 
 void MainWindow::CreateStatusBar() {
-  loadProgress_ = new QProgressBar(statusBar());
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("sbMain"));
+  loadProgress_ = new QProgressBar(bar);
   loadProgress_->setObjectName(QStringLiteral("pbLoad"));
   loadProgress_->setMaximumWidth(200);
   loadProgress_->setTextVisible(false);
   loadProgress_->hide();
-  statusBar()->addWidget(loadProgress_);
-  recordsLabel_ = new QLabel(statusBar());
-  recordsLabel_->setObjectName(QStringLiteral("lblRecords"));
-  statusBar()->addPermanentWidget(recordsLabel_);
+  bar->addWidget(loadProgress_);
+  positionLabel_ = new QLabel(bar);
+  positionLabel_->setObjectName(QStringLiteral("lblPosition"));
+  positionLabel_->setAlignment(Qt::AlignCenter);
+  bar->addPermanentWidget(positionLabel_);
+  auto* maker = new QLabel(QString::fromLatin1(kMakerName), bar);
+  maker->setObjectName(QStringLiteral("lblMaker"));
+  bar->addPermanentWidget(maker);
+  auto* icon = new QLabel(bar);
+  icon->setPixmap(windowIcon().pixmap(16, 16));
+  bar->addPermanentWidget(icon);
+  auto* address = new QLabel(bar);
+  address->setObjectName(QStringLiteral("lblHomepage"));
+  const QString url = QString::fromLatin1(kProductWebAddress);
+  address->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, QUrl(url).host()));
+  address->setOpenExternalLinks(true);
+  bar->addPermanentWidget(address);
 }
 
-QString MainWindow::StatusText() const { return recordsLabel_->text(); }
+QString MainWindow::StatusText() const { return statusBar()->currentMessage(); }
 
-void MainWindow::LoadButtonClicked() { OpenChosenFile(); }
+QString MainWindow::PositionText() const { return positionLabel_->text(); }
 
-void MainWindow::OpenChosenFile() {
-  if (loading_) return;
-  QFileDialog dialog(this, tr("Open"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(QStringLiteral("dat"));
-  dialog.setNameFilters({tr("DBISAM tables (*.dat)"), tr("All files (*)")});
-  const QFileInfo current(fileNameBox_->currentText());
-  if (!fileNameBox_->currentText().isEmpty() && current.absoluteDir().exists())
-    dialog.setDirectory(current.absoluteDir());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  LoadTable(dialog.selectedFiles().first());
+// "n of m" while the Data Grid page shows a table of more than one record.
+void MainWindow::UpdatePosition() {
+  const int records = document_.IsOpen() ? document_.Page().rows.Count() : 0;
+  const QModelIndex current = dataPage_->currentIndex();
+  if (pages_->currentIndex() != 2 || records < 2 || !current.isValid()) {
+    positionLabel_->clear();
+    return;
+  }
+  positionLabel_->setText(tr("%1 of %2").arg(current.row() + 1).arg(records));
 }
 
-void MainWindow::FileNameChosen(int index) {
-  const QString path = fileNameBox_->itemText(index);
-  if (!path.isEmpty()) LoadTable(path);
+// "Tessaly - Direct DBISAM table reading" without a table, "<file name> - Tessaly" with one.
+void MainWindow::UpdateCaption() {
+  const QString application = QString::fromLatin1(kApplicationTitle);
+  if (!document_.IsOpen()) {
+    setWindowTitle(QStringLiteral("%1 - %2").arg(application, caption_));
+    return;
+  }
+  const QString name = QFileInfo(QFile::decodeName(document_.Path().c_str())).fileName();
+  setWindowTitle(QStringLiteral("%1 - %2").arg(name, application));
 }
 
-void MainWindow::FileNameEntered() {
-  const QString path = fileNameBox_->currentText().trimmed();
-  if (!path.isEmpty()) LoadTable(path);
+void MainWindow::SetFileNameText(const QString& text) { fileNameBox_->setEditText(text); }
+
+QString MainWindow::FileNameText() const { return fileNameBox_->currentText(); }
+
+void MainWindow::SetProgramDir(const QString& folder) {
+  programDir_ = folder;
+  RebuildLanguageMenu();
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!loading_ && !FirstDroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+void MainWindow::SetSettings(Settings* settings) {
+  settings_ = settings;
+  if (settings_ == nullptr) return;
+  fileNameBox_->clear();
+  for (const std::string& path : settings_->recent)
+    fileNameBox_->addItem(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+  RebuildReopenMenu();
+  if (settings_->saveLastOpenedTab && settings_->lastOpenedTab >= 0 && settings_->lastOpenedTab < pages_->count())
+    pages_->setCurrentIndex(settings_->lastOpenedTab);
+  ApplySettings();
 }
 
-void MainWindow::dropEvent(QDropEvent* event) {
-  // Only the first dropped file is opened.
-  const QString path = FirstDroppedFile(event->mimeData());
-  if (loading_ || path.isEmpty()) return;
-  event->acceptProposedAction();
-  LoadTable(path);
+void MainWindow::ApplySettings() {
+  const Settings& settings = CurrentSettings();
+  const QFont font = settings.useCustomFont ? ToQFont(settings.gridFont) : QApplication::font();
+  for (GridPage* page : {generalPage_, structurePage_, static_cast<GridPage*>(dataPage_)}) page->SetGridFont(font);
+  const RowColors colors = RowColorsOf(settings.gridColorStyle);
+  dataModel_->SetRowColors(colors.odd, colors.even);
+  CellTextOptions options = document_.Data().TextOptions();
+  options.convertCrLf = settings.toConvertCRLF;
+  options.crLfReplacement = settings.convertCRLFTo;
+  document_.Data().SetTextOptions(options);
+  dataModel_->Refresh();
+}
+
+void MainWindow::PlaceWindow() {
+  const Settings& settings = CurrentSettings();
+  if (settings.saveFormPosition && settings.formWidth > 0 && settings.formHeight > 0) {
+    setGeometry(settings.formLeft, settings.formTop, settings.formWidth, settings.formHeight);
+    if (settings.formState == 2) setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void MainWindow::RememberGeometry() {
+  if (settings_ == nullptr || !settings_->saveFormPosition) return;
+  const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+  settings_->formState = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
+  settings_->formLeft = bounds.x();
+  settings_->formTop = bounds.y();
+  settings_->formWidth = bounds.width();
+  settings_->formHeight = bounds.height();
+  settings_->changed = true;
+}
+
+void MainWindow::SetOemCodePage(bool oem) {
+  (oem ? oemAction_ : ansiAction_)->setChecked(true);
+  CellTextOptions options = document_.Data().TextOptions();
+  options.oemCodePage = oem;
+  document_.Data().SetTextOptions(options);
+  dataModel_->Refresh();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -240,110 +227,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  RememberGeometry();
   QMainWindow::closeEvent(event);
-}
-
-void MainWindow::SetFileNameText(const QString& text) { fileNameBox_->setEditText(text); }
-
-QString MainWindow::FileNameText() const { return fileNameBox_->currentText(); }
-
-void MainWindow::SetSettings(Settings* settings) {
-  settings_ = settings;
-  if (settings_ == nullptr) return;
-  fileNameBox_->clear();
-  for (const std::string& path : settings_->recent)
-    fileNameBox_->addItem(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-// The path goes to the top of the file-name list and becomes its current entry.
-void MainWindow::AddRecentFile(const QString& path) {
-  if (settings_ != nullptr) PutFirstInRecent(settings_->recent, QFile::encodeName(path).toStdString());
-  for (int index = fileNameBox_->count() - 1; index >= 0; --index)
-    if (fileNameBox_->itemText(index) == path) fileNameBox_->removeItem(index);
-  fileNameBox_->insertItem(0, path);
-  fileNameBox_->setCurrentIndex(0);
-  fileNameBox_->setEditText(path);
-}
-
-std::optional<std::string> MainWindow::AskPassword() {
-  bool ok = false;
-  const QString password =
-      QInputDialog::getText(this, tr("Enter password"), tr("Password for table:"), QLineEdit::Password, QString(), &ok);
-  if (!ok) return std::nullopt;
-  return QStringToAnsi(password);
-}
-
-bool MainWindow::ShowProgress(std::int64_t record, std::int64_t total) {
-  if (record % kRecordsPerEventLoopTurn == 0) {
-    const auto maximum = static_cast<int>(std::clamp<std::int64_t>(total, 0, INT32_MAX));
-    loadProgress_->setRange(0, maximum);
-    loadProgress_->setValue(static_cast<int>(std::clamp<std::int64_t>(record, 0, maximum)));
-    QCoreApplication::processEvents();
-  }
-  return !cancelLoad_;
-}
-
-LoadOptions MainWindow::MakeLoadOptions() {
-  LoadOptions options;
-  options.states = RowStates();
-  if (viewNormalAction_->isChecked()) options.states.Include(RowState::Normal);
-  if (viewDeletedAction_->isChecked()) options.states.Include(RowState::Deleted);
-  if (viewErrorsAction_->isChecked()) options.states.Include(RowState::Error);
-  options.passwords.commandLine = commandLinePassword_;
-  if (settings_ != nullptr) {
-    options.passwords.stored = settings_->passwords;
-    options.fieldName = [settings = settings_](const std::string& name) {
-      return ApplyFieldNameOptions(name, *settings);
-    };
-  }
-  options.passwords.ask = [this](const std::string&) { return AskPassword(); };
-  options.progress = [this](std::int64_t record, std::int64_t total) { return ShowProgress(record, total); };
-  return options;
-}
-
-std::optional<QString> MainWindow::LoadTable(const QString& path) {
-  if (loading_) return tr("A table is being loaded.");
-  loading_ = true;
-  cancelLoad_ = false;
-  AddRecentFile(path);
-  // The inputs are off while the table loads; the focus comes back to where it was.
-  const QPointer<QWidget> focus = QApplication::focusWidget();
-  for (QWidget* input : std::initializer_list<QWidget*>{fileNameBox_, loadButton_}) input->setEnabled(false);
-  openAction_->setEnabled(false);
-  // The pages show nothing while the grids are refilled.
-  for (GridTableModel* model : {generalModel_, structureModel_, dataModel_}) model->Suspend();
-  statusBar()->clearMessage();
-  recordsLabel_->clear();
-  loadProgress_->setRange(0, 0);
-  loadProgress_->show();
-
-  const std::optional<std::string> error = document_.Load(QFile::encodeName(path).toStdString(), MakeLoadOptions());
-
-  loadProgress_->hide();
-  ShowLoadedTable();
-  for (QWidget* input : std::initializer_list<QWidget*>{fileNameBox_, loadButton_}) input->setEnabled(true);
-  openAction_->setEnabled(true);
-  if (focus != nullptr) focus->setFocus();
-  loading_ = false;
-
-  std::optional<QString> errorText;
-  if (error) {
-    errorText = QString::fromLocal8Bit(error->data(), static_cast<qsizetype>(error->size()));
-    statusBar()->showMessage(*errorText);
-    if (interactive_ && !closeAfterLoad_) QMessageBox::critical(this, windowTitle(), *errorText);
-  }
-  if (closeAfterLoad_) close();
-  return errorText;
-}
-
-void MainWindow::ShowLoadedTable() {
-  for (GridTableModel* model : {generalModel_, structureModel_, dataModel_}) model->Reset();
-  for (GridPage* page : {generalPage_, structurePage_, dataPage_}) page->ApplyColumnWidths();
-  if (dataModel_->rowCount() > 0 && dataModel_->columnCount() > 0) dataPage_->setCurrentIndex(dataModel_->index(0, 0));
-  recordsLabel_->setText(RecordsLoadedText(document_.IsOpen() ? document_.Page().rows.Count() : 0));
-  // Once a table was loaded the copy commands stay enabled, also after a failed load.
-  if (document_.IsOpen())
-    for (QAction* item : {copyToClipboardAction_, copyCellAction_}) item->setEnabled(true);
 }
 
 }  // namespace tessaly::gui

@@ -30,13 +30,19 @@ int RunMainWindow(int& argc, char** argv, const tessaly::ParsedCommandLine& pars
   QApplication::setApplicationName(QStringLiteral("Tessaly"));
   QApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
 
-  gui::MainWindow window;
-  window.SetCommandLinePassword(parsed.switches.password);
-  window.SetSettings(&settings);
-  window.show();
   const auto local = [](const std::string& path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
   };
+  gui::MainWindow window;
+  window.SetCommandLinePassword(parsed.switches.password);
+  window.SetProgramDir(local(programDir.string()));
+  window.SetSettings(&settings);
+  window.SetOemCodePage(parsed.switches.codePage == DisplayCodePage::Oem);
+  window.ApplyLanguage(local(settings.langFile));
+  // Choosing nothing at start-up is no change of the settings.
+  settings.changed = false;
+  window.PlaceWindow();
+  window.show();
   if (!parsed.request.tablePath.empty()) {
     window.LoadTable(local(parsed.request.tablePath));
   } else {

@@ -35,6 +35,9 @@ class DataGridModel : public GridModel {
   std::int32_t ColCount() const override;
   std::string CellText(std::int32_t column, std::int32_t row, bool raw) const override;
   bool RightAligned(std::int32_t column, std::int32_t row) const override;
+  bool IsBooleanCell(std::int32_t column, std::int32_t row) const override {
+    return row > 0 && IsBooleanColumn(column);
+  }
 
   // The table's field shown in grid column `column` through the display order; nullptr
   // for column 0 and beyond the last field.

@@ -27,6 +27,11 @@ bool TextGridModel::RightAligned(std::int32_t column, std::int32_t row) const {
   return GridModel::RightAligned(column, row);
 }
 
+bool TextGridModel::IsBooleanCell(std::int32_t column, std::int32_t row) const {
+  constexpr std::int32_t kRequiredColumn = 4;
+  return kind_ == GridKind::Structure && column == kRequiredColumn && row > 0 && CellText(column, row, false) == "True";
+}
+
 void TextGridModel::SetRowCount(std::int32_t rows) {
   cells_.resize(static_cast<std::size_t>(rows < 0 ? 0 : rows) * static_cast<std::size_t>(columns_));
 }

@@ -13,7 +13,8 @@ inline constexpr std::int32_t kDefaultColumnWidth = 64;
 // default font at 96 dpi, so batch exports size fixed-width columns as the window does.
 inline constexpr std::int32_t kHeadlessCharacterWidth = 8;
 
-enum class GridKind { General, Structure, Data };
+// Record: the record details grid, one record on its side.
+enum class GridKind { General, Structure, Data, Record };
 
 class GridModel {
  public:
@@ -26,6 +27,8 @@ class GridModel {
   // raw = true for copying and exporting (a memo gives its text, not its marker).
   virtual std::string CellText(std::int32_t column, std::int32_t row, bool raw) const = 0;
   virtual bool RightAligned(std::int32_t column, std::int32_t row) const;
+  // A Boolean value, drawn as a check box ("True", "False", anything else undecided).
+  virtual bool IsBooleanCell(std::int32_t, std::int32_t) const { return false; }
 
   std::int32_t ColWidth(std::int32_t column) const;
   void SetColWidth(std::int32_t column, std::int32_t width);
@@ -44,6 +47,8 @@ class TextGridModel : public GridModel {
   std::int32_t ColCount() const override { return columns_; }
   std::string CellText(std::int32_t column, std::int32_t row, bool raw) const override;
   bool RightAligned(std::int32_t column, std::int32_t row) const override;
+  // The Table Structure's "Required" column: a checked box where the text is "True".
+  bool IsBooleanCell(std::int32_t column, std::int32_t row) const override;
 
   void SetRowCount(std::int32_t rows);
   void SetText(std::int32_t column, std::int32_t row, std::string text);

@@ -20,7 +20,8 @@ GridModel& TableDocument::Grid(GridKind kind) {
   switch (kind) {
     case GridKind::General: return general_;
     case GridKind::Structure: return structure_;
-    case GridKind::Data: break;
+    case GridKind::Data:
+    case GridKind::Record: break;
   }
   return data_;
 }

@@ -48,4 +48,14 @@ void FillTableStructure(TextGridModel& grid, const TableReader& reader) {
   }
 }
 
+int TypeImageIndex(const FieldDefinition& def) {
+  if (IsAutoIncField(def)) return 7;
+  if (def.fieldType == field_type::Float && SubtypePosition(def.subType) == kSubtypeMoney) return 5;
+  if (def.fieldType == field_type::ShortInteger || def.fieldType == field_type::UnsignedShortInteger) return 4;
+  if (IsNumericFieldType(def.fieldType)) return 8;
+  if (def.fieldType == field_type::Boolean) return 9;
+  if (IsDateFieldType(def.fieldType)) return 1;
+  return 0;
+}
+
 }  // namespace tessaly

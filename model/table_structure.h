@@ -23,6 +23,10 @@ void FillTableStructure(TextGridModel& grid, const TableReader& reader);
 
 // "10(2)" for size 10 and scale 2; the size alone when the scale is 0.
 std::string LengthText(const FieldDefinition& def);
+// The index of the type image shown before the type name: AutoInc 7, Currency 5, short
+// integers 4, other numbers 8, Boolean 9, dates and times 1, anything else 0.
+int TypeImageIndex(const FieldDefinition& def);
+
 // "" for level 0, "6 (default)", "1 (best speed)", "9 (best size)", or the level alone.
 std::string CompressionText(int level);
 

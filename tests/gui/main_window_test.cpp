@@ -26,59 +26,27 @@
 #include "gui/grid_table_model.h"
 #include "gui/main_window.h"
 #include "gui/main_window_runner.h"
+#include "tests/gui/window_test_support.h"
 
 namespace tessaly::gui {
 namespace {
 
-std::string Text(const QVariant& value) { return value.toString().toStdString(); }
-
-std::optional<QString> FixturePath(const char* name) {
-  const char* folder = std::getenv("TESSALY_FIXTURES");
-  if (folder == nullptr) return std::nullopt;
-  const std::filesystem::path path = std::filesystem::path(folder) / name;
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  return QString::fromStdString(path.string());
-}
-
-// The project's sample table, else the shared fixture with every field type.
-std::optional<QString> SampleTable() {
-  const std::filesystem::path sample = std::filesystem::path(TESSALY_SAMPLES_DIR) / "sample.dat";
-  if (std::filesystem::exists(sample)) return QString::fromStdString(sample.string());
-  return FixturePath("alltypes.dat");
-}
+using window_testing::FixturePath;
+using window_testing::ModalCanceller;
+using window_testing::SampleTable;
+using window_testing::Text;
 
 // Model row of the General Information label, or -1.
 int GeneralRow(const GridTableModel& model, const char* label) {
   for (int row = 0; row < model.rowCount(); ++row)
-    if (Text(model.headerData(row, Qt::Vertical)) == label) return row;
+    if (Text(model.data(model.index(row, 0))) == label) return row;
   return -1;
 }
 
-// Answers the next modal dialog (the password prompt) with Cancel, noting its title, so
-// that a test never waits for a user.
-class ModalCanceller : public QObject {
- public:
-  ModalCanceller() {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        title_ = modal->windowTitle();
-        if (auto* input = qobject_cast<QInputDialog*>(modal)) label_ = input->labelText();
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-      }
-    });
-    timer_.start();
-  }
-  QString title_;
-  QString label_;
-
- private:
-  QTimer timer_;
-};
-
 TEST(MainWindowTest, ShowsThreePagesAndTitle) {
   MainWindow window;
-  EXPECT_EQ(window.windowTitle().toStdString(), "Tessaly");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Tessaly - Direct DBISAM table reading");
+  EXPECT_FALSE(window.windowIcon().isNull());
   ASSERT_EQ(window.Pages().count(), 3);
   EXPECT_EQ(window.Pages().tabText(0).toStdString(), "General Information");
   EXPECT_EQ(window.Pages().tabText(1).toStdString(), "Table Structure");
@@ -87,7 +55,8 @@ TEST(MainWindowTest, ShowsThreePagesAndTitle) {
   EXPECT_FALSE(window.ViewDeletedAction().isChecked());
   EXPECT_FALSE(window.ViewErrorsAction().isChecked());
   EXPECT_EQ(window.DataModel().columnCount(), 0);
-  EXPECT_EQ(Text(window.GeneralModel().headerData(0, Qt::Horizontal)), "Value");
+  EXPECT_EQ(Text(window.GeneralModel().headerData(0, Qt::Horizontal)), "Name");
+  EXPECT_EQ(Text(window.GeneralModel().headerData(1, Qt::Horizontal)), "Value");
 }
 
 TEST(MainWindowTest, SampleTableFillsThePages) {
@@ -108,13 +77,14 @@ TEST(MainWindowTest, SampleTableFillsThePages) {
   EXPECT_EQ(data.columnCount(), page.FieldCount());
   EXPECT_EQ(Text(data.headerData(0, Qt::Horizontal)), page.FieldName(0));
   EXPECT_EQ(Text(data.headerData(0, Qt::Vertical)), "1");
-  EXPECT_EQ(window.StatusText().toStdString(), std::to_string(page.rows.Count()) + " records loaded");
+  EXPECT_EQ(window.StatusText().toStdString(),
+            std::to_string(page.rows.Count()) + " of " + std::to_string(page.RecordCount()) + " records loaded");
 
   const GridTableModel& general = window.GeneralModel();
   EXPECT_EQ(general.rowCount(), 20);
   const int recordCountRow = GeneralRow(general, "Record Count");
   ASSERT_GE(recordCountRow, 0);
-  EXPECT_EQ(Text(general.data(general.index(recordCountRow, 0))), std::to_string(page.RecordCount()));
+  EXPECT_EQ(Text(general.data(general.index(recordCountRow, 1))), std::to_string(page.RecordCount()));
 
   const GridTableModel& structure = window.StructureModel();
   EXPECT_EQ(structure.rowCount(), page.FieldCount());
@@ -201,12 +171,12 @@ TEST(MainWindowTest, AllTypesFixtureShowsValuesCheckBoxesAndWidths) {
   EXPECT_TRUE(decoded);
 
   const GridTableModel& general = window.GeneralModel();
-  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Record Count"), 0))), "16");
-  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Description"), 0))), "Every field type");
-  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Protection"), 0))), "OFF");
+  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Record Count"), 1))), "16");
+  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Description"), 1))), "Every field type");
+  EXPECT_EQ(Text(general.data(general.index(GeneralRow(general, "Protection"), 1))), "OFF");
 
   // The view's widths come from the grid models.
-  EXPECT_EQ(window.GeneralPage().columnWidth(0), window.Document().General().ColWidth(1));
+  EXPECT_EQ(window.GeneralPage().columnWidth(1), window.Document().General().ColWidth(1));
   EXPECT_EQ(window.DataPage().columnWidth(3), window.Document().Data().ColWidth(4));
   EXPECT_GE(window.DataPage().columnWidth(3), kDefaultColumnWidth);
 }
@@ -227,14 +197,14 @@ TEST(MainWindowTest, RecordRangesMarkDeletedAndDamagedRows) {
     EXPECT_TRUE(font.value<QFont>().strikeOut()) << row;
     EXPECT_TRUE(data.data(data.index(row, 3), Qt::ForegroundRole).isValid()) << row;
   }
-  EXPECT_FALSE(data.data(data.index(6, 3), Qt::FontRole).isValid());
+  EXPECT_FALSE(data.data(data.index(6, 3), Qt::FontRole).value<QFont>().strikeOut());
 
   // Only deleted records.
   window.ViewNormalAction().trigger();
   window.ViewErrorsAction().trigger();
   ASSERT_FALSE(window.LoadTable(*path).has_value());
   EXPECT_EQ(data.rowCount(), 1);
-  EXPECT_EQ(window.StatusText().toStdString(), "1 record loaded");
+  EXPECT_EQ(window.StatusText().toStdString(), "1 of 16 records loaded");
 }
 
 TEST(MainWindowTest, DroppingFilesOpensOnlyTheFirst) {
@@ -296,7 +266,7 @@ TEST(MainWindowTest, MissingFileGivesAnErrorAndEmptyPages) {
   ASSERT_TRUE(error.has_value());
   EXPECT_TRUE(error->contains(QStringLiteral("missing.dat"))) << error->toStdString();
   EXPECT_EQ(window.DataModel().columnCount(), 0);
-  EXPECT_EQ(window.StatusText().toStdString(), "0 records loaded");
+  EXPECT_EQ(window.StatusText(), *error);
   EXPECT_FALSE(window.Loading());
 }
 
@@ -346,19 +316,3 @@ TEST(MainWindowRunnerTest, NoDisplayEndsWithAMessage) {
 
 }  // namespace
 }  // namespace tessaly::gui
-
-int main(int argc, char** argv) {
-  // Hermetic: no display, no user configuration.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-    const QString folder = home.filePath(QString::fromLatin1(name));
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv(name, QFile::encodeName(folder));
-  }
-  QApplication application(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
