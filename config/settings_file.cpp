@@ -146,6 +146,7 @@ void OptionKeys(Section& x, Record& s, bool withFormPosition) {
   x.Bool(keys::kSaveLastExportDirectory, s.saveLastExportDirectory);
   if (s.saveLastExportDirectory) x.String(keys::kLastExportDirectory, s.lastExportDirectory);
   x.String(keys::kLangFile, s.langFile);
+  x.String(keys::kUpdateURL, s.updateUrl);
   x.String(keys::kDefaultDir, s.defaultDir);
   x.Bool(keys::kUseCustomFont, s.useCustomFont);
   x.Font(keys::kGridFont, s.gridFont);

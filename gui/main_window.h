@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "config/update_check.h"
 #include "gui/ui_texts.h"
 #include "model/locale.h"
 #include "model/settings.h"
@@ -139,6 +140,11 @@ class MainWindow : public QMainWindow {
   void ShowOptions();
   void ShowHelp();
   void ShowAbout();
+  void RegisterAsViewer();
+  void UnregisterAsViewer();
+  void SendSupportMail();
+  void CheckForUpdatesOnline();
+  std::optional<ProxyCredentials> AskProxyCredentials();
   void ChooseLanguage(const QString& file);
   void ApplyTranslationTexts(const LanguageFile& file);
   GridPage* PopupGrid() const;

@@ -120,6 +120,13 @@ void MainWindow::CreateMenus() {
   }
   viewNormalAction_->setChecked(true);
   viewMenu->addSeparator();
+  QAction* registerViewer = NewAction(viewMenu, tr("Register as default viewer"), "miRegister");
+  connect(registerViewer, &QAction::triggered, this, &MainWindow::RegisterAsViewer);
+  viewMenu->addAction(registerViewer);
+  QAction* unregisterViewer = NewAction(viewMenu, tr("Unregister as default viewer"), "miUnregister");
+  connect(unregisterViewer, &QAction::triggered, this, &MainWindow::UnregisterAsViewer);
+  viewMenu->addAction(unregisterViewer);
+  viewMenu->addSeparator();
   optionsAction_ = NewAction(viewMenu, tr("&Options..."), "miOptions");
   optionsAction_->setIcon(ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
   connect(optionsAction_, &QAction::triggered, this, &MainWindow::ShowOptions);
@@ -136,7 +143,13 @@ void MainWindow::CreateMenus() {
   connect(homepage, &QAction::triggered, this,
           [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kProductWebAddress))); });
   helpMenu->addAction(homepage);
-  AddLaterAction(helpMenu, tr("Check for &updates (online)"), "miCheckUpdates");
+  QAction* mail = NewAction(helpMenu, tr("Send &E-mail to support"), "miSendMail");
+  mail->setIcon(ThemeIcon("mail-send", QStyle::SP_DialogApplyButton));
+  connect(mail, &QAction::triggered, this, &MainWindow::SendSupportMail);
+  helpMenu->addAction(mail);
+  QAction* updates = NewAction(helpMenu, tr("Check for &updates (online)"), "miCheckUpdates");
+  connect(updates, &QAction::triggered, this, &MainWindow::CheckForUpdatesOnline);
+  helpMenu->addAction(updates);
   helpMenu->addSeparator();
   QAction* about = NewAction(helpMenu, tr("&About product..."), "miAbout");
   about->setIcon(ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));

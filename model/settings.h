@@ -66,6 +66,8 @@ struct Settings {
   bool saveLastExportDirectory = false;
   std::string lastExportDirectory;
   std::string langFile;
+  // The address of the version document the update check reads.
+  std::string updateUrl = "https://tessaly.korvath.example/version.xml";
   std::string defaultDir;  // the program folder unless set
   bool useCustomFont = false;
   GridFont gridFont;
