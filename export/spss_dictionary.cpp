@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/ascii_text.h"
 #include "export/export_rows.h"
 #include "export/sql_types.h"
 #include "export/unique_names.h"
@@ -75,8 +76,8 @@ void SetKind(SpssVariable& v, const ExportHost& host, const GridModel& grid, std
 std::string SpssNameOf(const std::string& title) {
   std::string name;
   for (const char c : title)
-    name += IsNameCharacter(c) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) name.insert(0, "V");
+    name += IsNameCharacter(c) ? AsciiUpper(c) : '_';
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) name = "V" + name;
   while (name.size() > 1 && name.back() == '.') name.back() = '_';
   for (const char* word : kReservedWords)
     if (name == word) name += '_';

@@ -49,8 +49,9 @@ TEST_P(TableFileGuardTest, RefusesBeforeWritingAnything) {
     const std::string what = error.what();
     EXPECT_NE(what.find("The export would overwrite the table's file \"" + dir.string() + "/t."), std::string::npos)
         << what;
-    if (*c.through != '\0')
+    if (*c.through != '\0') {
       EXPECT_NE(what.find("through \"" + (dir / c.through).string() + "\""), std::string::npos) << what;
+    }
     EXPECT_TRUE(what.ends_with("; nothing was written.")) << what;
   }
   EXPECT_EQ(ReadWholeFile(dir / "t.dat"), data);
