@@ -98,8 +98,12 @@ std::optional<LanguageFile> LanguageFile::Load(const std::filesystem::path& file
 
 std::filesystem::path LanguagesFolder(const std::filesystem::path& programDir) {
   std::error_code ec;
-  const std::filesystem::path folder = programDir / "languages";
-  return std::filesystem::is_directory(folder, ec) ? folder : programDir;
+  // Beside the program in a build folder; under share/tessaly once installed.
+  for (const std::filesystem::path& folder :
+       {programDir / "languages", programDir / ".." / "share" / "tessaly" / "languages"}) {
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  return programDir;
 }
 
 std::vector<LanguageChoice> FindLanguageFiles(const std::filesystem::path& folder) {

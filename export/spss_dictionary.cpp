@@ -75,8 +75,7 @@ void SetKind(SpssVariable& v, const ExportHost& host, const GridModel& grid, std
 
 std::string SpssNameOf(const std::string& title) {
   std::string name;
-  for (const char c : title)
-    name += IsNameCharacter(c) ? AsciiUpper(c) : '_';
+  for (const char c : title) name += IsNameCharacter(c) ? AsciiUpper(c) : '_';
   if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) name = "V" + name;
   while (name.size() > 1 && name.back() == '.') name.back() = '_';
   for (const char* word : kReservedWords)

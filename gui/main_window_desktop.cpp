@@ -57,8 +57,8 @@ void MainWindow::SendSupportMail() {
 // Asked from the worker thread; the dialog itself runs on the window's thread.
 std::optional<ProxyCredentials> MainWindow::AskProxyCredentials() {
   bool ok = false;
-  const QString user = QInputDialog::getText(this, tr("Proxy Server authorization"), tr("User ID:"),
-                                             QLineEdit::Normal, QString(), &ok);
+  const QString user =
+      QInputDialog::getText(this, tr("Proxy Server authorization"), tr("User ID:"), QLineEdit::Normal, QString(), &ok);
   if (!ok) return std::nullopt;
   const QString password = QInputDialog::getText(this, tr("Proxy Server authorization"), tr("Password:"),
                                                  QLineEdit::Password, QString(), &ok);

@@ -111,5 +111,12 @@ TEST_F(DesktopIntegration, TheMimeDatabaseKnowsATableByItsHeader) {
   EXPECT_EQ(other.output.find("application/x-dbisam-table"), std::string::npos) << other.output;
 }
 
+// The files the package installs are the ones registering writes, with the program
+// found on the PATH.
+TEST(DesktopPackaging, InstalledFilesMatchWhatRegisteringWrites) {
+  EXPECT_EQ(ReadWholeFile(std::string(TESSALY_SOURCE_DIR) + "/packaging/tessaly.desktop"), DesktopEntry("tessaly"));
+  EXPECT_EQ(ReadWholeFile(std::string(TESSALY_SOURCE_DIR) + "/packaging/tessaly-mime.xml"), MimePackage());
+}
+
 }  // namespace
 }  // namespace tessaly
