@@ -49,7 +49,8 @@ TEST_P(TableFileGuardTest, RefusesBeforeWritingAnything) {
     const std::string what = error.what();
     EXPECT_NE(what.find("The export would overwrite the table's file \"" + dir.string() + "/t."), std::string::npos)
         << what;
-    if (*c.through != '\0') EXPECT_NE(what.find("through \"" + (dir / c.through).string() + "\""), std::string::npos) << what;
+    if (*c.through != '\0')
+      EXPECT_NE(what.find("through \"" + (dir / c.through).string() + "\""), std::string::npos) << what;
     EXPECT_TRUE(what.ends_with("; nothing was written.")) << what;
   }
   EXPECT_EQ(ReadWholeFile(dir / "t.dat"), data);
@@ -58,31 +59,34 @@ TEST_P(TableFileGuardTest, RefusesBeforeWritingAnything) {
   EXPECT_EQ(after.size(), before.size()) << "a file was created";
 }
 
-void SymbolicLink(const fs::path& dir, const char* target, const char* name) { fs::create_symlink(dir / target, dir / name); }
+void SymbolicLink(const fs::path& dir, const char* target, const char* name) {
+  fs::create_symlink(dir / target, dir / name);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Exports, TableFileGuardTest,
-    ::testing::Values(
-        GuardCase{"TheTableItself", ".CSV", "t.dat", nullptr, ""},
-        GuardCase{"TheBlobFile", ".CSV", "t.blb", nullptr, ""},
-        GuardCase{"ASymbolicLink", ".CSV", "out.csv", [](const fs::path& d) { SymbolicLink(d, "t.dat", "out.csv"); },
-                  "out.csv"},
-        GuardCase{"AHardLink", ".SQL", "out.sql", [](const fs::path& d) { fs::create_hard_link(d / "t.blb", d / "out.sql"); },
-                  "out.sql"},
-        GuardCase{"ALinkedFolder", ".JSON", "linked/t.dat",
-                  [](const fs::path& d) { fs::create_directory_symlink(d, d / "linked"); }, "linked/t.dat"},
-        GuardCase{"TheXmlStylesheet", ".XML", "out.xml", [](const fs::path& d) { SymbolicLink(d, "t.dat", "out.xsl"); },
-                  "out.xsl"},
-        GuardCase{"ADbaseMemoFile", ".DBF", "out.dbf", [](const fs::path& d) { SymbolicLink(d, "t.blb", "out.FPT"); },
-                  "out.FPT"}),
+    ::testing::Values(GuardCase{"TheTableItself", ".CSV", "t.dat", nullptr, ""},
+                      GuardCase{"TheBlobFile", ".CSV", "t.blb", nullptr, ""},
+                      GuardCase{"ASymbolicLink", ".CSV", "out.csv",
+                                [](const fs::path& d) { SymbolicLink(d, "t.dat", "out.csv"); }, "out.csv"},
+                      GuardCase{"AHardLink", ".SQL", "out.sql",
+                                [](const fs::path& d) { fs::create_hard_link(d / "t.blb", d / "out.sql"); }, "out.sql"},
+                      GuardCase{"ALinkedFolder", ".JSON", "linked/t.dat",
+                                [](const fs::path& d) { fs::create_directory_symlink(d, d / "linked"); },
+                                "linked/t.dat"},
+                      GuardCase{"TheXmlStylesheet", ".XML", "out.xml",
+                                [](const fs::path& d) { SymbolicLink(d, "t.dat", "out.xsl"); }, "out.xsl"},
+                      GuardCase{"ADbaseMemoFile", ".DBF", "out.dbf",
+                                [](const fs::path& d) { SymbolicLink(d, "t.blb", "out.FPT"); }, "out.FPT"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Picture names come with the rows, so each is checked as it is saved.
 TEST(TableFileGuard, PictureFilesAreCheckedToo) {
   testing::ScratchDir dir;
-  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
-                           "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
-                           58);
+  const std::string bitmap(
+      "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
+      "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0",
+      58);
   { std::ofstream(dir / "t.dat") << "table"; }
   fs::create_hard_link(dir / "t.dat", dir / "pic1_2.bmp");
   const TableFileGuard guard({(dir / "t.dat").string()});
