@@ -25,6 +25,7 @@ LoadOptions BatchLoadOptions(const ParsedCommandLine& parsed, const Settings* se
   if (settings != nullptr) {
     options.passwords.stored = settings->passwords;
     options.fieldName = [settings](const std::string& name) { return ApplyFieldNameOptions(name, *settings); };
+    options.maxBlobSize = MaxBlobSizeOf(*settings);
   }
   options.oemCodePage = parsed.switches.codePage == DisplayCodePage::Oem;
   return options;  // no one to ask: a wrong password ends the load

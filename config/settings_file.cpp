@@ -147,6 +147,7 @@ void OptionKeys(Section& x, Record& s, bool withFormPosition) {
   if (s.saveLastExportDirectory) x.String(keys::kLastExportDirectory, s.lastExportDirectory);
   x.String(keys::kLangFile, s.langFile);
   x.String(keys::kDefaultDir, s.defaultDir);
+  x.Int(keys::kMaxBlobSize, s.maxBlobSize);
   x.Bool(keys::kUseCustomFont, s.useCustomFont);
   x.Font(keys::kGridFont, s.gridFont);
   x.Index(keys::kGridColorStyle, kLastGridColorStyle, s.gridColorStyle);

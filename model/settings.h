@@ -66,7 +66,8 @@ struct Settings {
   bool saveLastExportDirectory = false;
   std::string lastExportDirectory;
   std::string langFile;
-  std::string defaultDir;  // the program folder unless set
+  std::string defaultDir;          // the program folder unless set
+  std::int32_t maxBlobSize = 256;  // MB one compressed BLOB may inflate to
   bool useCustomFont = false;
   GridFont gridFont;
   std::int32_t gridColorStyle = 0;

@@ -70,6 +70,10 @@ void TableDocument::ConvertStructureNamesFromOem() {
     structure_.SetText(1, row, OemToAnsi(structure_.CellText(1, row, false)));
 }
 
+std::uint64_t MaxBlobSizeOf(const Settings& settings) {
+  return settings.maxBlobSize > 0 ? static_cast<std::uint64_t>(settings.maxBlobSize) << 20 : kDefaultMaxBlobSize;
+}
+
 std::vector<std::string> TableDocument::Files() const {
   if (path_.empty()) return {};
   std::vector<std::string> files{path_};
@@ -90,6 +94,7 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   page_.reader = nullptr;
   reader_ = std::make_unique<TableReader>();
   reader_->loadRowStates = options.states;
+  reader_->maxBlobSize = options.maxBlobSize;
   ConnectPasswords(options.passwords);
   if (options.progress) {
     reader_->onLoadProgress = [this, progress = options.progress](std::int64_t record, std::int64_t total) {

@@ -15,6 +15,7 @@
 #include "reader/blob_file.h"
 #include "reader/cell.h"
 #include "reader/cipher/table_cipher.h"
+#include "reader/inflate.h"
 #include "reader/stream.h"
 #include "reader/table_format.h"
 
@@ -49,6 +50,8 @@ class TableReader {
   bool loadBlobs = true;
   // Blob bytes one load may hand out: this plus 64 for every byte of the blob file.
   std::uint64_t blobBudgetBase = std::uint64_t{1} << 30;
+  // The most bytes one compressed blob may inflate to.
+  std::uint64_t maxBlobSize = kDefaultMaxBlobSize;
 
   CellHandler onCell;
   RowStateHandler onRowState;
