@@ -69,11 +69,20 @@ std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& d
   ExportJob job{request.outputFile, {}, request.filter, request.firstRow, request.lastRow};
   if (request.fieldList.empty()) return job;
   ConvertedFieldList fields = ConvertFieldList(request.fieldList, document.Structure(), document.Data());
-  for (const std::string& name : fields.unknownNames)
-    err << "tessaly: warning: the table has no field \"" << TableTextToLocale(name, locale.codeset)
+  // A few warnings name their field; the rest are counted in one line.
+  constexpr std::size_t kNamedWarnings = 10;
+  const std::size_t unknown = fields.unknownNames.size();
+  for (std::size_t i = 0; i < std::min(unknown, kNamedWarnings); ++i)
+    err << "tessaly: warning: the table has no field \"" << TableTextToLocale(fields.unknownNames[i], locale.codeset)
         << "\"; it is left out.\n";
+  if (unknown > kNamedWarnings)
+    err << "tessaly: warning: " << unknown - kNamedWarnings << " more fields the table does not have are left out.\n";
   if (fields.colList.empty()) {
-    err << "tessaly: none of the fields \"" << TableTextToLocale(request.fieldList, locale.codeset)
+    constexpr std::size_t kShownListBytes = 200;
+    const std::string shown = request.fieldList.size() > kShownListBytes
+                                  ? request.fieldList.substr(0, kShownListBytes) + "..."
+                                  : request.fieldList;
+    err << "tessaly: none of the fields \"" << TableTextToLocale(shown, locale.codeset)
         << "\" is in the table; nothing was written.\n";
     return std::nullopt;
   }
