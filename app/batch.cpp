@@ -152,6 +152,7 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
     err << "tessaly: " << LoadFailure(request.tablePath, *error) << " Nothing was written.\n";
     return 1;
   }
+  for (const std::string& warning : document.LoadWarnings()) err << "tessaly: warning: " << warning << '\n';
   PutFirstInRecent(settings.recent, request.tablePath);
   document.Data().SetTextOptions(
       {parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF, settings.convertCRLFTo});

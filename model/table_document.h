@@ -55,6 +55,9 @@ class TableDocument {
 
   bool IsOpen() const { return reader_ != nullptr; }
   const std::string& Path() const { return path_; }
+  // Warnings about what the last load found missing (a cut record area, a missing blob
+  // file, blobs cut short), each naming the file once; none for a sound table.
+  std::vector<std::string> LoadWarnings() const;
   // The files the table consists of that exist: the data file, its blob and index file.
   std::vector<std::string> Files() const;
   TableReader* Reader() const { return reader_.get(); }

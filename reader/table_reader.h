@@ -31,6 +31,17 @@ using LoadProgressHandler = std::function<void(std::int64_t position, std::int64
 // The next password to try on an encrypted table, or nothing to give up.
 using PasswordPrompt = std::function<std::optional<std::string>()>;
 
+// What a load read less of than the table announces: the export still runs, but the user
+// is told.
+struct ReadNotes {
+  std::int64_t recordsMissing = 0;  // records the header counts that the file does not hold
+  bool lastRecordCut = false;       // the file ends inside a record
+  bool blobFileMissing = false;     // blobs are referenced, but there is no blob file
+  std::int64_t blobsCutShort = 0;   // blobs whose chain ended before their length
+
+  bool Any() const { return recordsMissing > 0 || lastRecordCut || blobFileMissing || blobsCutShort > 0; }
+};
+
 class TableReader {
  public:
   TableReader();
@@ -66,6 +77,8 @@ class TableReader {
   bool ReadRecord(std::int32_t recordNumber, std::int32_t row);
 
   const TableHeader& GetHeader() const { return header_; }
+  // What the last ReadContent found missing.
+  ReadNotes Notes() const;
   // Whether the last ReadContent got as far as reading the header.
   bool HasHeader() const { return hasHeader_; }
   const std::vector<FieldDefinition>& FieldDefs() const { return fieldDefs_; }
@@ -117,6 +130,7 @@ class TableReader {
 
   TableHeader header_;
   bool hasHeader_ = false;
+  ReadNotes notes_;
   std::vector<FieldDefinition> fieldDefs_;
   std::vector<FieldPlan> plans_;
   std::string enteredPassword_;
