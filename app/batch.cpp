@@ -25,6 +25,7 @@ LoadOptions BatchLoadOptions(const ParsedCommandLine& parsed, const Settings* se
   if (settings != nullptr) {
     options.passwords.stored = settings->passwords;
     options.fieldName = [settings](const std::string& name) { return ApplyFieldNameOptions(name, *settings); };
+    options.maxBlobSize = MaxBlobSizeOf(*settings);
   }
   options.oemCodePage = parsed.switches.codePage == DisplayCodePage::Oem;
   return options;  // no one to ask: a wrong password ends the load
@@ -68,11 +69,20 @@ std::optional<ExportJob> JobOf(const ParsedCommandLine& parsed, TableDocument& d
   ExportJob job{request.outputFile, {}, request.filter, request.firstRow, request.lastRow};
   if (request.fieldList.empty()) return job;
   ConvertedFieldList fields = ConvertFieldList(request.fieldList, document.Structure(), document.Data());
-  for (const std::string& name : fields.unknownNames)
-    err << "tessaly: warning: the table has no field \"" << TableTextToLocale(name, locale.codeset)
+  // A few warnings name their field; the rest are counted in one line.
+  constexpr std::size_t kNamedWarnings = 10;
+  const std::size_t unknown = fields.unknownNames.size();
+  for (std::size_t i = 0; i < std::min(unknown, kNamedWarnings); ++i)
+    err << "tessaly: warning: the table has no field \"" << TableTextToLocale(fields.unknownNames[i], locale.codeset)
         << "\"; it is left out.\n";
+  if (unknown > kNamedWarnings)
+    err << "tessaly: warning: " << unknown - kNamedWarnings << " more fields the table does not have are left out.\n";
   if (fields.colList.empty()) {
-    err << "tessaly: none of the fields \"" << TableTextToLocale(request.fieldList, locale.codeset)
+    constexpr std::size_t kShownListBytes = 200;
+    const std::string shown = request.fieldList.size() > kShownListBytes
+                                  ? request.fieldList.substr(0, kShownListBytes) + "..."
+                                  : request.fieldList;
+    err << "tessaly: none of the fields \"" << TableTextToLocale(shown, locale.codeset)
         << "\" is in the table; nothing was written.\n";
     return std::nullopt;
   }
@@ -142,6 +152,7 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
     err << "tessaly: " << LoadFailure(request.tablePath, *error) << " Nothing was written.\n";
     return 1;
   }
+  for (const std::string& warning : document.LoadWarnings()) err << "tessaly: warning: " << warning << '\n';
   PutFirstInRecent(settings.recent, request.tablePath);
   document.Data().SetTextOptions(
       {parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF, settings.convertCRLFTo});

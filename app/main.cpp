@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "base/file_replacement.h"
 #include "config/command_line.h"
 #include "config/command_line_text.h"
 #include "config/startup_settings.h"
@@ -30,6 +31,7 @@ std::filesystem::path ProgramDir(const char* argv0) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  tessaly::RemoveTemporaryFilesOnSignals();  // a killed export leaves the old file and no temporary one
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::error_code ec;
   const auto currentDir = std::filesystem::current_path(ec);

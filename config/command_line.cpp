@@ -57,11 +57,11 @@ constexpr SlashSwitch kSlashSwitches[] = {
      }},
     {"/ROWFIRST=", true,
      [](std::string_view rest, const std::filesystem::path&, StartupRequest& r, StartupSwitches&) {
-       r.firstRow = ParseRowNumber(rest);
+       r.firstRow = RequireRowNumber(rest, "/ROWFIRST=");
      }},
     {"/ROWLAST=", true,
      [](std::string_view rest, const std::filesystem::path&, StartupRequest& r, StartupSwitches&) {
-       r.lastRow = ParseRowNumber(rest);
+       r.lastRow = RequireRowNumber(rest, "/ROWLAST=");
      }},
 };
 
@@ -281,13 +281,24 @@ void ReadLayout(const std::vector<std::string>& params, const std::filesystem::p
   }
 }
 
+// A word after a slash, like "/NOHEADER": no path (those hold a further slash or a dot,
+// or name an existing file) and no mode.
+bool LooksLikeUnknownSwitch(const std::string& param) {
+  if (param.size() < 2 || param[0] != '/' || param.find_first_of("/.", 1) != std::string::npos) return false;
+  std::error_code ec;
+  return !IsMode(param, "/E") && !IsMode(param, "/F") && !std::filesystem::exists(param, ec);
+}
+
 // Every parameter is compared with the switches, so they may stand anywhere and a later one
-// overrides an earlier one. Parameters that match none are ignored.
+// overrides an earlier one. A switch that is none of them is an error, as an unknown long
+// option is; other parameters are the layout's.
 void ApplySlashSwitches(const std::vector<std::string>& params, const std::filesystem::path& programDir,
                         ParsedCommandLine& result) {
   for (const std::string& param : params) {
     if (const SlashSwitch* s = FindSlashSwitch(param)) {
       s->apply(std::string_view(param).substr(s->name.size()), programDir, result.request, result.switches);
+    } else if (LooksLikeUnknownSwitch(param)) {
+      throw CommandLineError("Unknown switch " + param + ".");
     }
   }
 }
@@ -358,11 +369,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const s
   }
   try {
     ReadLayout(params, currentDir, programDir, scan.settingsFile.has_value(), result);
+    ApplySlashSwitches(params, programDir, result);
   } catch (const CommandLineError& e) {
     result.error = e.what();
     return result;
   }
-  ApplySlashSwitches(params, programDir, result);
   result.error = ApplyRequestOptions(scan, result.request);
   if (result.error.empty()) result.error = ApplyEncodingAndDialect(scan, result.switches);
   if (result.error.empty()) result.error = CheckBatch(result.request);

@@ -29,8 +29,11 @@ void ApplyToRequest(const ExportSettings& settings, const std::filesystem::path&
   request.outputFile = fileName.empty() ? DefaultOutputFile(request.tablePath, request.formatExtension)
                                         : OutputTarget(fileName, request.formatExtension, currentDir);
   request.source = ExportSourceOf(settings.Value("ExportSource"));
-  request.firstRow = ParseRowNumber(settings.Value("FirstRow"));
-  request.lastRow = ParseRowNumber(settings.Value("LastRow"));
+  // An empty or absent key sets no limit.
+  const std::string firstRow = settings.Value("FirstRow");
+  const std::string lastRow = settings.Value("LastRow");
+  request.firstRow = firstRow.empty() ? -1 : RequireRowNumber(firstRow, "FirstRow");
+  request.lastRow = lastRow.empty() ? -1 : RequireRowNumber(lastRow, "LastRow");
   request.filter = settings.Value("Filter");
   request.fieldList = settings.Value("FieldList");
   request.sort = AsciiUpper(settings.Value("Sort"));

@@ -148,6 +148,7 @@ void OptionKeys(Section& x, Record& s, bool withFormPosition) {
   x.String(keys::kLangFile, s.langFile);
   x.String(keys::kUpdateURL, s.updateUrl);
   x.String(keys::kDefaultDir, s.defaultDir);
+  x.Int(keys::kMaxBlobSize, s.maxBlobSize);
   x.Bool(keys::kUseCustomFont, s.useCustomFont);
   x.Font(keys::kGridFont, s.gridFont);
   x.Index(keys::kGridColorStyle, kLastGridColorStyle, s.gridColorStyle);

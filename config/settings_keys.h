@@ -35,6 +35,7 @@ inline constexpr const char* kLastExportDirectory = "LastExportDirectory";
 inline constexpr const char* kLangFile = "LangFile";
 inline constexpr const char* kUpdateURL = "UpdateURL";
 inline constexpr const char* kDefaultDir = "DefaultDir";
+inline constexpr const char* kMaxBlobSize = "MaxBlobSize";
 inline constexpr const char* kUseCustomFont = "UseCustomFont";
 inline constexpr const char* kGridFont = "GridFont";
 inline constexpr const char* kGridColorStyle = "GridColorStyle";

@@ -44,4 +44,11 @@ int ParseRowNumber(std::string_view text) {
   return value;
 }
 
+int RequireRowNumber(std::string_view text, std::string_view name) {
+  const int value = ParseRowNumber(text);
+  if (value < 0)
+    throw CommandLineError(std::string(name) + " takes a row number of 0 or more, not \"" + std::string(text) + "\".");
+  return value;
+}
+
 }  // namespace tessaly

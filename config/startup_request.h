@@ -88,4 +88,8 @@ std::string LanguageFilePath(const std::filesystem::path& programDir, std::strin
 // A row number as typed, or -1 when the text is not a whole decimal integer.
 int ParseRowNumber(std::string_view text);
 
+// The row number a switch or key (`name`) gives: a whole number of 0 or more; anything
+// else throws CommandLineError, so a mistyped range is not taken for the whole table.
+int RequireRowNumber(std::string_view text, std::string_view name);
+
 }  // namespace tessaly

@@ -7,23 +7,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace tessaly {
 
 namespace {
 std::runtime_error WriteFailure(const std::string& action, const std::string& path) {
-  return std::runtime_error(action + " " + path + ": " + std::strerror(errno));
+  return std::runtime_error(action + " " + path + ": " + std::strerror(errno) + ".");
 }
 }  // namespace
 
 BufferedFileWriter::BufferedFileWriter(const std::string& path) : path_(path), buffer_(kCapacity) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw WriteFailure("Cannot create file", path);
+  if (IsSpecialFile(path)) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw WriteFailure("Cannot create file", path);
+    return;
+  }
+  // A folder, or a file the user may not write, is refused as opening it would be: the
+  // rename would otherwise replace a read-only file, or fail only at the end.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) errno = EISDIR;
+  if (std::filesystem::is_directory(path, ec) ||
+      (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0))
+    throw WriteFailure("Cannot create file", path);
+  replacement_ = std::make_unique<FileReplacement>(path, 0666);
+  if (!replacement_->IsOpen()) throw WriteFailure("Cannot create file", path);
+  fd_ = replacement_->Fd();
 }
 
 BufferedFileWriter::~BufferedFileWriter() {
-  if (fd_ < 0) return;
+  if (fd_ < 0 || replacement_) return;  // the replacement removes its temporary file
   try {
     Flush();
   } catch (...) {
@@ -99,10 +114,17 @@ void BufferedFileWriter::Close() {
     Flush();
   } catch (...) {
     fd_ = -1;
-    ::close(fd);
+    if (replacement_)
+      replacement_.reset();  // drops the temporary file
+    else
+      ::close(fd);
     throw;
   }
   fd_ = -1;
+  if (replacement_) {
+    if (!replacement_->Commit()) throw WriteFailure("Cannot write file", path_);
+    return;
+  }
   if (::close(fd) != 0) throw WriteFailure("Cannot write file", path_);
 }
 

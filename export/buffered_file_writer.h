@@ -1,21 +1,29 @@
 // A line writer with a 32 KB buffer, used by the text exporters and the SQL dump.
+// A file is written to a temporary file beside it and renamed into place by Close(), so a
+// failed, cancelled or killed export leaves the old file or nothing, and two exports to
+// one name never mix. Devices and FIFOs (/dev/stdout, /dev/null) are written directly.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessaly {
 
+class FileReplacement;
+
 class BufferedFileWriter {
  public:
   static constexpr std::size_t kCapacity = 32768;
 
-  // Creates (or truncates) the file; throws std::runtime_error naming it when that fails.
+  // Starts the file (its temporary file, or the device); throws std::runtime_error naming
+  // it when that fails.
   explicit BufferedFileWriter(const std::string& path);
-  // Writes what is buffered; errors there are lost, so writers call Close() first.
+  // Without Close(), a file is dropped (its temporary file removed, the old file kept);
+  // a device gets what is buffered.
   ~BufferedFileWriter();
   BufferedFileWriter(const BufferedFileWriter&) = delete;
   BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
@@ -28,7 +36,8 @@ class BufferedFileWriter {
   // nothing written before. (Forcing it onto the disk as well made long exports three
   // times slower; the system writes it out on its own.)
   void FlushToSystem();
-  // Writes what is buffered and closes the file; throws when any write failed.
+  // Writes what is buffered, closes the file and puts it in place; throws when any write
+  // failed, leaving the old file as it was.
   void Close();
 
   // Overwrites bytes already written (a count in a header, say); the file's end and the
@@ -45,6 +54,7 @@ class BufferedFileWriter {
   void WriteToFile(const char* data, std::size_t length);
 
   std::string path_;
+  std::unique_ptr<FileReplacement> replacement_;  // none for a device
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t filled_ = 0;

@@ -283,7 +283,6 @@ void DbfWriter::CreateTable(const std::string&, const std::vector<DatabaseField>
   head += '\x0D';
   if (version == DbfVersion::VFP3) head.append(263, '\0');
   file_->Write(head);
-  RemoveStaleMemoFilesBeside(fileName_, memo ? MemoPath() : std::string());
   if (memo) {
     const DbfMemoStyle style = !HasMemoHeaders(version)       ? DbfMemoStyle::DBase3
                                : MemoPath().ends_with(".fpt") ? DbfMemoStyle::FoxPro
@@ -334,19 +333,20 @@ void DbfWriter::Disconnect() {
   file_->Write("\x1A");
   // The count of the records actually written: the row range and condition leave rows out.
   file_->WriteAt(4, LittleEndian32(static_cast<std::int32_t>(records_)));
-  file_->Close();
-  file_.reset();
+  // The memo file is put in place first, the table last; other memo files of an earlier
+  // table of the name go only once the new one is complete.
+  const std::string memoPath = memo_ ? memo_->Path() : std::string();
   if (memo_) memo_->Close();
   memo_.reset();
+  file_->Close();
+  file_.reset();
+  RemoveStaleMemoFilesBeside(fileName_, memoPath);
 }
 
 void DbfWriter::DisconnectAfterError() noexcept {
+  // Neither file was put in place: dropping them keeps what was there before.
   file_.reset();
-  if (!memo_) return;
-  const std::string path = memo_->Path();
   memo_.reset();
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
 }
 
 void ExportToDBF(ExportHost& host, const ExportJob& job, const GridModel&) {

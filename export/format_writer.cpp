@@ -1,5 +1,6 @@
 #include "export/format_writer.h"
 
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -35,15 +36,17 @@ void FormatWriter::WriteFileBegin() {}
 
 void FormatWriter::CloseFile() {
   if (stream_ == nullptr) return;
+  // Closing after an error drops the file: the old one stays, or none appears.
+  const bool failed = std::current_exception() != nullptr;
   try {
     BeforeClose();
     WriteFileEnd();
   } catch (...) {
-    stream_.reset();  // keeps what was written; the hook's error is the one to report
+    stream_.reset();  // drops the file; the hook's error is the one to report
     throw;
   }
   const std::unique_ptr<BufferedFileWriter> stream = std::move(stream_);
-  stream->Close();
+  if (!failed) stream->Close();
 }
 
 void FormatWriter::CloseFileQuietly() noexcept {

@@ -40,7 +40,8 @@ class FormatWriter {
   virtual std::int32_t MaxColumns() const;
   virtual std::int32_t MaxRows() const;
   virtual void WriteFileBegin();
-  // BeforeClose, WriteFileEnd, then closes the output file, throwing when a write failed.
+  // BeforeClose, WriteFileEnd, then closes the output file and puts it in place, throwing
+  // when a write failed; called while an error is handled, it drops the file instead.
   // Does nothing when no file is open, so a file that could not be created or is already
   // closed gets no second file end.
   virtual void CloseFile();
@@ -62,7 +63,7 @@ class FormatWriter {
   virtual void RowLimitReached(std::int32_t writtenRows);
 
   // CloseFile for the clean-up after an error: the error being handled is the one to
-  // report, so a second one from closing is dropped; the file keeps what was written.
+  // report, so a second one from closing is dropped; the file is dropped too.
   void CloseFileQuietly() noexcept;
 
   // Rows started since the output file was created.
@@ -70,6 +71,9 @@ class FormatWriter {
   bool IsFileOpen() const { return stream_ != nullptr; }
 
  protected:
+  // Ends the output stream without putting it in place, for a writer that writes its file
+  // another way once the rows are in (a zip package).
+  void DropFileStream() { stream_.reset(); }
   // The open output file; throws when there is none.
   BufferedFileWriter& Stream();
 

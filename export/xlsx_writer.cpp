@@ -169,9 +169,10 @@ void XlsxWriter::WriteSharedStrings() {
 
 void XlsxWriter::CloseFile() {
   if (!IsFileOpen()) return;
-  // An export that failed leaves the file as created: no package is assembled from it.
+  // The package is written as a file of its own, so the row stream is dropped, never put
+  // in place; an export that failed assembles no package and leaves the old file.
   const bool failed = std::current_exception() != nullptr;
-  FormatWriter::CloseFile();
+  DropFileStream();
   if (failed) {
     rows_.reset();
     strings_.reset();

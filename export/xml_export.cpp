@@ -60,12 +60,6 @@ const char* const kEntityDeclarations[] = {
     "  <!ENTITY deg \"&#176;\">",    "  <!ENTITY para \"&#182;\">",   "]>",
 };
 
-void WriteStylesheet(const std::string& path) {
-  BufferedFileWriter stream(path);
-  stream.Write(kXmlStylesheet);
-  stream.Close();
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -122,8 +116,11 @@ void WriteRow(ExportTextFile& file, const ExportHost& host, const GridModel& gri
 }  // namespace
 
 void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) {
+  // The stylesheet is put in place only when the packet is complete, just before it: a
+  // failed export leaves neither behind.
   const std::filesystem::path stylesheet = std::filesystem::path(job.fileName).replace_extension(".xsl");
-  WriteStylesheet(stylesheet.string());
+  BufferedFileWriter stylesheetFile(stylesheet.string());
+  stylesheetFile.Write(kXmlStylesheet);
 
   const ExportCodePage codePage = host.CodePage();
   ExportTextFile file(job.fileName, codePage);
@@ -155,6 +152,7 @@ void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) 
     return true;
   });
   file.WriteLine("</ROWDATA></DATAPACKET>");
+  stylesheetFile.Close();
   file.Close();
 }
 

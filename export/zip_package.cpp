@@ -3,8 +3,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
+
+#include "base/file_replacement.h"
 
 namespace tessaly {
 
@@ -28,7 +32,14 @@ constexpr int kDeflateLevel = 1;  // fast: the sheet is most of the time of an e
 
 }  // namespace
 
-ZipPackage::ZipPackage(const std::string& path) : path_(path), zip_(zipOpen64(path.c_str(), APPEND_STATUS_CREATE)) {
+ZipPackage::ZipPackage(const std::string& path) : path_(path) {
+  std::string written = path;
+  if (!IsSpecialFile(path)) {
+    replacement_ = std::make_unique<FileReplacement>(path, 0666);
+    if (!replacement_->IsOpen()) throw std::runtime_error("Cannot create the file " + path + ".");
+    written = replacement_->TemporaryPath();
+  }
+  zip_ = zipOpen64(written.c_str(), APPEND_STATUS_CREATE);
   if (zip_ == nullptr) throw std::runtime_error("Cannot create the file " + path + ".");
 }
 
@@ -74,6 +85,8 @@ void ZipPackage::Finish() {
   void* zip = zip_;
   zip_ = nullptr;
   Check(zipClose(zip, nullptr), "the directory");
+  if (replacement_ && !replacement_->Commit())
+    throw std::runtime_error("Writing " + path_ + " failed: " + std::strerror(errno) + ".");
 }
 
 }  // namespace tessaly

@@ -4,16 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tessaly {
 
+class FileReplacement;
+
 class ZipPackage {
  public:
-  // Creates (or replaces) the archive; throws naming the file when that fails.
+  // Starts the archive in a temporary file beside the path; throws naming the file when
+  // that fails.
   explicit ZipPackage(const std::string& path);
-  // Closes an archive that was not finished; what it holds then is no valid package.
+  // Drops an archive that was not finished; a file of the name stays as it was.
   ~ZipPackage();
   ZipPackage(const ZipPackage&) = delete;
   ZipPackage& operator=(const ZipPackage&) = delete;
@@ -24,13 +28,15 @@ class ZipPackage {
   void EndPart();
   // A whole part at once.
   void AddPart(const std::string& name, std::string_view bytes);
-  // Writes the central directory and closes the file; throws when any write failed.
+  // Writes the central directory, closes the file and puts it in place; throws when any
+  // write failed.
   void Finish();
 
  private:
   void Check(int result, const char* what) const;
 
   std::string path_;
+  std::unique_ptr<FileReplacement> replacement_;  // none for a device
   void* zip_ = nullptr;
   bool partOpen_ = false;
 };

@@ -157,6 +157,7 @@ LoadOptions MainWindow::MakeLoadOptions() {
     options.fieldName = [settings = settings_](const std::string& name) {
       return ApplyFieldNameOptions(name, *settings);
     };
+    options.maxBlobSize = MaxBlobSizeOf(*settings_);
   }
   options.passwords.ask = [this](const std::string&) { return AskPassword(); };
   options.progress = [this](std::int64_t record, std::int64_t total) { return ShowProgress(record, total); };

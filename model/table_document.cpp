@@ -71,6 +71,28 @@ void TableDocument::ConvertStructureNamesFromOem() {
     structure_.SetText(1, row, OemToAnsi(structure_.CellText(1, row, false)));
 }
 
+std::uint64_t MaxBlobSizeOf(const Settings& settings) {
+  return settings.maxBlobSize > 0 ? static_cast<std::uint64_t>(settings.maxBlobSize) << 20 : kDefaultMaxBlobSize;
+}
+
+std::vector<std::string> TableDocument::LoadWarnings() const {
+  if (!reader_) return {};
+  const ReadNotes notes = reader_->Notes();
+  std::vector<std::string> warnings;
+  if (notes.recordsMissing > 0)
+    warnings.push_back(path_ + " ends inside its record area: " + std::to_string(notes.recordsMissing) + " of the " +
+                       std::to_string(reader_->GetHeader().recordCount) + " records its header counts are missing.");
+  else if (notes.lastRecordCut)
+    warnings.push_back(path_ + " ends inside its last record; the missing bytes read as empty.");
+  if (notes.blobFileMissing)
+    warnings.push_back("the blob file " + std::filesystem::path(path_).replace_extension(".blb").string() +
+                       " is missing; the BLOB fields read empty.");
+  if (notes.blobsCutShort > 0)
+    warnings.push_back(std::to_string(notes.blobsCutShort) + " BLOB value(s) of " + path_ +
+                       " end before their length (the blob file is cut or damaged); they hold the bytes read.");
+  return warnings;
+}
+
 std::vector<std::string> TableDocument::Files() const {
   if (path_.empty()) return {};
   std::vector<std::string> files{path_};
@@ -91,6 +113,7 @@ std::optional<std::string> TableDocument::Load(const std::string& path, const Lo
   page_.reader = nullptr;
   reader_ = std::make_unique<TableReader>();
   reader_->loadRowStates = options.states;
+  reader_->maxBlobSize = options.maxBlobSize;
   ConnectPasswords(options.passwords);
   if (options.progress) {
     reader_->onLoadProgress = [this, progress = options.progress](std::int64_t record, std::int64_t total) {

@@ -13,6 +13,7 @@
 #include "model/data_grid.h"
 #include "model/grid_model.h"
 #include "model/locale.h"
+#include "model/settings.h"
 #include "reader/record_window.h"
 #include "reader/table_reader.h"
 
@@ -37,7 +38,12 @@ struct LoadOptions {
   bool oemCodePage = false;
   // Width of "w" in the grid font, for the data grid's column widths.
   std::int32_t characterWidth = kHeadlessCharacterWidth;
+  // The most bytes one compressed blob may inflate to.
+  std::uint64_t maxBlobSize = kDefaultMaxBlobSize;
 };
+
+// The blob limit the settings ask for ("MaxBlobSize", in MB); the default for none below 1.
+std::uint64_t MaxBlobSizeOf(const Settings& settings);
 
 class TableDocument {
  public:
@@ -49,6 +55,9 @@ class TableDocument {
 
   bool IsOpen() const { return reader_ != nullptr; }
   const std::string& Path() const { return path_; }
+  // Warnings about what the last load found missing (a cut record area, a missing blob
+  // file, blobs cut short), each naming the file once; none for a sound table.
+  std::vector<std::string> LoadWarnings() const;
   // The files the table consists of that exist: the data file, its blob and index file.
   std::vector<std::string> Files() const;
   TableReader* Reader() const { return reader_.get(); }

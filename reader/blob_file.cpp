@@ -52,7 +52,11 @@ BlobFile::BlockHead BlobFile::ReadBlock(std::int32_t reference) {
 std::string BlobFile::Read(std::int32_t reference) {
   std::string result;
   const std::uint64_t fileSize = stream_->Size();
-  if (reference <= 0 || static_cast<std::uint64_t>(reference) >= fileSize) return result;
+  if (reference <= 0) return result;
+  if (static_cast<std::uint64_t>(reference) >= fileSize || BlockPosition(reference) >= fileSize) {
+    ++cutShort_;  // the blob lies past the end of a cut file
+    return result;
+  }
 
   BlockHead head = ReadBlock(reference);
   if (head.total <= 0) return result;
@@ -68,6 +72,7 @@ std::string BlobFile::Read(std::int32_t reference) {
     if (head.next <= 0) break;
     head = ReadBlock(head.next);
   }
+  if (result.size() < total) ++cutShort_;
   return result;
 }
 

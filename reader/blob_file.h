@@ -34,6 +34,8 @@ class BlobFile {
 
   const std::array<std::uint8_t, kBlobFileHeaderSize>& Header() const { return header_; }
   std::uint64_t FileSize() const { return stream_->Size(); }
+  // Blobs read whose chain ended before their length.
+  std::int64_t CutShort() const { return cutShort_; }
 
  private:
   struct BlockHead {
@@ -48,6 +50,7 @@ class BlobFile {
   int versionCode_;
   std::int32_t blockSize_;
   const cipher::TableCipher* cipher_;
+  std::int64_t cutShort_ = 0;
   std::array<std::uint8_t, kBlobFileHeaderSize> header_{};
   std::vector<std::uint8_t> block_;
 };

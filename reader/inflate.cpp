@@ -41,7 +41,7 @@ std::string InflateZlib(std::string_view compressed, std::size_t maxOutput) {
 
   for (;;) {
     if (produced == out.size()) {
-      if (out.size() >= maxOutput) throw InflateError("compressed data inflates beyond the size limit");
+      if (out.size() >= maxOutput) throw InflateLimitError("compressed data inflates beyond the size limit");
       out.resize(std::min(out.size() * 2, maxOutput));
     }
     const std::size_t inChunk = std::min<std::size_t>(compressed.size() - consumed, UINT_MAX);

@@ -16,10 +16,17 @@ class InflateError : public Error {
   using Error::Error;
 };
 
-// Largest inflated blob accepted; a stream that would inflate further is refused, so a
-// hostile file cannot make the reader allocate without bound.
-inline constexpr std::size_t kMaxInflatedBlobSize = std::size_t{1} << 30;
+// A stream that would inflate beyond the limit it was given.
+class InflateLimitError : public InflateError {
+ public:
+  using InflateError::InflateError;
+};
 
-std::string InflateZlib(std::string_view compressed, std::size_t maxOutput = kMaxInflatedBlobSize);
+// Largest inflated blob accepted unless the settings raise it: far more than any memo
+// holds, and a stream that would inflate further is refused, so a small hostile file
+// cannot make the reader allocate without bound (memory stays within the limit).
+inline constexpr std::size_t kDefaultMaxBlobSize = std::size_t{256} << 20;
+
+std::string InflateZlib(std::string_view compressed, std::size_t maxOutput = kDefaultMaxBlobSize);
 
 }  // namespace tessaly

@@ -15,6 +15,7 @@
 #include "reader/blob_file.h"
 #include "reader/cell.h"
 #include "reader/cipher/table_cipher.h"
+#include "reader/inflate.h"
 #include "reader/stream.h"
 #include "reader/table_format.h"
 
@@ -29,6 +30,17 @@ using RowStateHandler = std::function<void(std::int32_t row, RowState state)>;
 using LoadProgressHandler = std::function<void(std::int64_t position, std::int64_t total)>;
 // The next password to try on an encrypted table, or nothing to give up.
 using PasswordPrompt = std::function<std::optional<std::string>()>;
+
+// What a load read less of than the table announces: the export still runs, but the user
+// is told.
+struct ReadNotes {
+  std::int64_t recordsMissing = 0;  // records the header counts that the file does not hold
+  bool lastRecordCut = false;       // the file ends inside a record
+  bool blobFileMissing = false;     // blobs are referenced, but there is no blob file
+  std::int64_t blobsCutShort = 0;   // blobs whose chain ended before their length
+
+  bool Any() const { return recordsMissing > 0 || lastRecordCut || blobFileMissing || blobsCutShort > 0; }
+};
 
 class TableReader {
  public:
@@ -49,6 +61,8 @@ class TableReader {
   bool loadBlobs = true;
   // Blob bytes one load may hand out: this plus 64 for every byte of the blob file.
   std::uint64_t blobBudgetBase = std::uint64_t{1} << 30;
+  // The most bytes one compressed blob may inflate to.
+  std::uint64_t maxBlobSize = kDefaultMaxBlobSize;
 
   CellHandler onCell;
   RowStateHandler onRowState;
@@ -63,6 +77,8 @@ class TableReader {
   bool ReadRecord(std::int32_t recordNumber, std::int32_t row);
 
   const TableHeader& GetHeader() const { return header_; }
+  // What the last ReadContent found missing.
+  ReadNotes Notes() const;
   // Whether the last ReadContent got as far as reading the header.
   bool HasHeader() const { return hasHeader_; }
   const std::vector<FieldDefinition>& FieldDefs() const { return fieldDefs_; }
@@ -114,6 +130,7 @@ class TableReader {
 
   TableHeader header_;
   bool hasHeader_ = false;
+  ReadNotes notes_;
   std::vector<FieldDefinition> fieldDefs_;
   std::vector<FieldPlan> plans_;
   std::string enteredPassword_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -131,6 +132,26 @@ TEST(BatchExport, FieldListFilterAndSortShapeTheOutput) {
     ASSERT_EQ(run.code, 0) << c.label << ": " << run.err;
     EXPECT_EQ(ReadFile(output), c.csv) << c.label;
   }
+}
+
+// Unknown fields are named in a few warnings and counted in one more line, however long the
+// list; a list that names no field is shown cut.
+TEST(BatchExport, UnknownFieldWarningsAreLimited) {
+  ScratchDir out;
+  const std::string table = WriteCities(out);
+  std::string list = "Nr";
+  for (int i = 0; i < 5000; ++i) list += ";x" + std::to_string(i);
+  const BatchRun run = RunBatch({table, "--export=csv", "--output", (out / "f.csv").string(), "--fields=" + list});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 11) << run.err;
+  EXPECT_NE(run.err.find("tessaly: warning: 4990 more fields the table does not have are left out.\n"),
+            std::string::npos);
+  const BatchRun none =
+      RunBatch({table, "--export=csv", "--output", (out / "g.csv").string(), "--fields=" + list.substr(3)});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_LT(none.err.size(), 2000u);
+  EXPECT_NE(none.err.find("...\" is in the table; nothing was written."), std::string::npos)
+      << none.err.substr(none.err.size() - 300);
 }
 
 // Field names and filter texts typed in UTF-8 match the table's Windows-1252 text; the

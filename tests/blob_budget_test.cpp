@@ -2,6 +2,7 @@
 // compressed, blob end in a clear error instead of exhausting memory.
 #include <gtest/gtest.h>
 
+#include "reader/inflate.h"
 #include "reader/reader_errors.h"
 #include "reader/record_window.h"
 #include "reader/table_reader.h"
@@ -29,10 +30,12 @@ std::filesystem::path TableSharingOneBlob(const std::filesystem::path& dir, int 
   return path;
 }
 
-std::int32_t LoadRows(const std::filesystem::path& path, std::uint64_t budgetBase) {
+std::int32_t LoadRows(const std::filesystem::path& path, std::uint64_t budgetBase,
+                      std::uint64_t maxBlobSize = kDefaultMaxBlobSize) {
   TableReader reader;
   RecordWindow page;
   reader.blobBudgetBase = budgetBase;
+  reader.maxBlobSize = maxBlobSize;
   page.Load(reader, path.string());
   return page.rows.Count();
 }
@@ -61,6 +64,29 @@ TEST(BlobBudget, RecordsSharingAPlainBlobEndInAnError) {
   testing::ScratchDir dir;
   const auto path = TableSharingOneBlob(dir.Path(), 0, 200000, 100);
   EXPECT_THROW(LoadRows(path, 1 << 20), TableFileError);
+}
+
+// One blob that inflates beyond the limit (a zlib bomb: 3 MB of zeros from a few kilobytes)
+// is refused with its record and field, before more than the limit is allocated; a raised
+// limit lets it through.
+TEST(BlobBudget, OneBlobBeyondTheLimitNamesItsRecordAndField) {
+  testing::ScratchDir dir;
+  const auto path = TableSharingOneBlob(dir.Path(), 9, 3 << 20, 1);
+  for (const auto& [limit, loads] : {std::pair{std::uint64_t{2} << 20, false}, std::pair{std::uint64_t{3} << 20, true},
+                                     std::pair{kDefaultMaxBlobSize, true}}) {
+    if (loads) {
+      EXPECT_EQ(LoadRows(path, std::uint64_t{1} << 30, limit), 1) << limit;
+      continue;
+    }
+    try {
+      LoadRows(path, std::uint64_t{1} << 30, limit);
+      ADD_FAILURE() << "the blob was inflated beyond " << limit;
+    } catch (const TableFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "The compressed BLOB of field \"Memo\" in record 1 of " + path.string() +
+                                           " inflates to more than 2 MB, the limit for one BLOB (\"MaxBlobSize\" in "
+                                           "the settings file raises it).");
+    }
+  }
 }
 
 }  // namespace

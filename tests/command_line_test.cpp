@@ -146,15 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
                      r.firstRow = 5;
                      r.lastRow = 20;
                    }},
-        SwitchCase{"RowFirstWithLettersIsUnset", {"/ROWFIRST=abc"}, [](StartupRequest&, StartupSwitches&) {}},
         SwitchCase{"LaterRowOverridesEarlier",
-                   {"/ROWFIRST=5", "/ROWFIRST=5x", "/ROWLAST=7"},
-                   [](StartupRequest& r, StartupSwitches&) { r.lastRow = 7; }},
+                   {"/ROWFIRST=5", "/ROWFIRST=6", "/ROWLAST=7"},
+                   [](StartupRequest& r, StartupSwitches&) {
+                     r.firstRow = 6;
+                     r.lastRow = 7;
+                   }},
         SwitchCase{"LaterCodePageWins",
                    {"/ANSI", "/oem"},
                    [](StartupRequest&, StartupSwitches& s) { s.codePage = DisplayCodePage::Oem; }},
         SwitchCase{"AnsiAfterOem", {"/OEM", "/ANSI"}, [](StartupRequest&, StartupSwitches&) {}},
-        SwitchCase{"UnknownIgnored", {"/X", "/TT", "word"}, [](StartupRequest&, StartupSwitches&) {}}),
+        SwitchCase{"PathsAreNoSwitches", {"/tmp/x", "/t.dat", "word"}, [](StartupRequest&, StartupSwitches&) {}}),
     LabelOf());
 
 TEST(CommandLine, SwitchesAfterExportModeApplyAnywhere) {
@@ -207,6 +209,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"FilterWithoutExport",
                                 {"t.dat", "--filter=a"},
                                 "--filter, --fields, --sort and --source need an export (--export or /E)."},
+                      ErrorCase{"RowFirstNotANumber",
+                                {"t.dat", "/e", "csv", "/ROWFIRST=abc"},
+                                "/ROWFIRST= takes a row number of 0 or more, not \"abc\"."},
+                      ErrorCase{"RowLastNegative",
+                                {"t.dat", "/e", "csv", "/rowlast=-5"},
+                                "/ROWLAST= takes a row number of 0 or more, not \"-5\"."},
+                      ErrorCase{"RowLastOverflowing",
+                                {"t.dat", "--export=csv", "--row-last=99999999999"},
+                                "/ROWLAST= takes a row number of 0 or more, not \"99999999999\"."},
+                      ErrorCase{"RowFirstEmpty",
+                                {"t.dat", "/e", "csv", "/ROWFIRST="},
+                                "/ROWFIRST= takes a row number of 0 or more, not \"\"."},
+                      ErrorCase{"UnknownSlashSwitch", {"t.dat", "/e", "csv", "/NOHEADER"}, "Unknown switch /NOHEADER."},
+                      ErrorCase{"UnknownSlashSwitchWithValue", {"t.dat", "/ROWS=5"}, "Unknown switch /ROWS=5."},
                       ErrorCase{"UnknownSource",
                                 {"t.dat", "/e", "csv", "--source=index"},
                                 "--source takes data, structure or general, not \"index\"."}),
@@ -260,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"t.dat", "--export=pdf", "--output=/tmp/o.pdf", "--no-header", "--no-create", "--oem", "--password=Pw",
              "--no-ini", "--lang", "fr.lng", "--no-recno", "--row-first=2", "--row-last", "9"}},
         SpellingCase{"AnsiAfterOem", {"t.dat", "/OEM", "/ANSI"}, {"t.dat", "--oem", "--ansi"}},
-        SpellingCase{"BadRow", {"t.dat", "/ROWFIRST=x"}, {"t.dat", "--row-first=x"}},
+        SpellingCase{"PlusRow", {"t.dat", "/ROWFIRST=+3"}, {"t.dat", "--row-first=+3"}},
         SpellingCase{"SwitchesWithoutTable", {"/NOINI", "/T"}, {"--no-ini", "--no-header"}}),
     LabelOf());
 
@@ -415,6 +431,11 @@ TEST_F(SettingsFileTest, AFileWithoutAFormatIsAnError) {
     EXPECT_EQ(parsed.error, "The export-settings file names no format; it needs a line such as \"Format=csv\".")
         << content;
   }
+}
+
+TEST_F(SettingsFileTest, ARowNumberThatIsNoneIsAnError) {
+  std::ofstream(dir_ / "rows.ini", std::ios::binary) << "Format=csv\r\nFirstRow=\r\nLastRow=x5\r\n";
+  EXPECT_EQ(ParseIn({"t.dat", "/F", "rows.ini"}).error, "LastRow takes a row number of 0 or more, not \"x5\".");
 }
 
 TEST_F(SettingsFileTest, AnEncodingOrDialectThatNamesNoneIsAnError) {

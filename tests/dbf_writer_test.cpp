@@ -264,9 +264,11 @@ TEST(DbfValues, TooLongTextIsSkippedOrEndsTheExport) {
   const ExportJob job{table.PathOf("t.dbf"), "", "", -1, -1};
   ExportToFile(table.Host(), job, ".DBF", table.Data());
   const std::string bytes = ReadWholeFile(job.fileName);
+  const std::string memo = ReadWholeFile(table.PathOf("t.dbt"));
   EXPECT_EQ(U32(bytes, 4), 1u);
   EXPECT_EQ(bytes.substr(U16(bytes, 8) + 1, 255), std::string(255, ' '));
 
+  // The failed export leaves the earlier table and its memo file as they were.
   table.settings.breakExportOnException = true;
   try {
     ExportToFile(table.Host(), job, ".DBF", table.Data());
@@ -274,8 +276,10 @@ TEST(DbfValues, TooLongTextIsSkippedOrEndsTheExport) {
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Record 1, field \"Long\": a text of 300 characters does not fit the 255 of the field");
   }
-  EXPECT_FALSE(fs::exists(job.fileName));
-  EXPECT_FALSE(fs::exists(table.PathOf("t.dbt")));
+  EXPECT_EQ(ReadWholeFile(job.fileName), bytes);
+  EXPECT_EQ(ReadWholeFile(table.PathOf("t.dbt")), memo);
+  EXPECT_EQ(std::distance(fs::directory_iterator(table.Dir().Path()), fs::directory_iterator()), 4)
+      << "t.dat, t.blb, t.dbf, t.dbt and no temporary file";
 }
 
 TEST_F(DbfExport, OemExportsWriteCp437WithItsLanguageByte) {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.firstRow = 10;
                     r.lastRow = 20;
                   }},
-        ApplyCase{"RowsNotNumbers", "FirstRow=ten\nLastRow=2.5", [](StartupRequest&, StartupSwitches&) {}},
+        ApplyCase{"RowsEmpty", "FirstRow=\nLastRow=", [](StartupRequest&, StartupSwitches&) {}},
         ApplyCase{"FilterFieldListSort", "Filter=Name = 'x'\nFieldList=Name; City\nSort=name",
                   [](StartupRequest& r, StartupSwitches&) {
                     r.filter = "Name = 'x'";
@@ -172,6 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"Struct", ExportSource::Structure}, SourceCase{"structure", ExportSource::Structure},
                       SourceCase{"keys", ExportSource::Data}, SourceCase{"GENERALS", ExportSource::Data},
                       SourceCase{"", ExportSource::Data}));
+
+// A row number that is none would otherwise export the whole table.
+TEST(ApplyExportSettings, RowsThatAreNoNumbersAreAnError) {
+  for (const char* bytes : {"FirstRow=ten", "LastRow=2.5", "LastRow=-5", "FirstRow=99999999999"}) {
+    StartupRequest request;
+    StartupSwitches switches;
+    EXPECT_THROW(ApplyExportSettings(ExportSettings::Parse(bytes), kCurrentDir, kProgramDir, request, switches),
+                 CommandLineError)
+        << bytes;
+  }
+}
 
 TEST(ApplyExportSettings, LeavesUnnamedSettingsAlone) {
   StartupRequest request;

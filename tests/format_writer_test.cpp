@@ -289,7 +289,8 @@ struct FailureCase {
   bool fullDisk;                  // output to /dev/full: closing fails
   const char* message;            // start of the error text that reaches the caller
   std::vector<std::string> tail;  // the last calls
-  const char* fileContent;        // what the file keeps (not checked on /dev/full)
+  const char* fileContent;        // what the file holds afterwards (not checked on /dev/full);
+                                  // a failed export leaves none
 };
 
 class RunWriterFailures : public ::testing::TestWithParam<FailureCase> {};
@@ -325,16 +326,16 @@ const std::vector<std::string> kCloseAndEnd = {"CloseFile()", "BeforeClose()", "
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunWriterFailures,
     ::testing::Values(
-        FailureCase{"WriteDataKeepsWhatWasWritten", "WriteData", false, "WriteData failed", kCloseAndEnd, ""},
-        FailureCase{"WriteRowEndKeepsTheFirstRow", "WriteRowEnd", false, "WriteRowEnd failed", kCloseAndEnd, "A;B;"},
+        FailureCase{"WriteDataLeavesNoFile", "WriteData", false, "WriteData failed", kCloseAndEnd, ""},
+        FailureCase{"WriteRowEndLeavesNoFile", "WriteRowEnd", false, "WriteRowEnd failed", kCloseAndEnd, ""},
         FailureCase{"WriteFileBegin", "WriteFileBegin", false, "WriteFileBegin failed", kCloseAndEnd, ""},
         FailureCase{"BeforeCloseStillFreesTheFile",
                     "BeforeClose",
                     false,
                     "BeforeClose failed",
                     {"CloseFile()", "BeforeClose()", "EndExport()"},
-                    "A;B;a1;b1;a2;b2;"},
-        FailureCase{"WriteFileEnd", "WriteFileEnd", false, "WriteFileEnd failed", kCloseAndEnd, "A;B;a1;b1;a2;b2;"},
+                    ""},
+        FailureCase{"WriteFileEnd", "WriteFileEnd", false, "WriteFileEnd failed", kCloseAndEnd, ""},
         FailureCase{"EndExportAfterASoundExport", "EndExport", false, "EndExport failed", kCloseAndEnd,
                     "A;B;a1;b1;a2;b2;"},
         FailureCase{"CloseOnAFullDiskIsReported", "", true, "Cannot write file /dev/full", kCloseAndEnd, ""},

@@ -220,7 +220,12 @@ TEST(ColumnKind, ByTypeCodeThenOverriddenBySubtype) {
 // ---------------------------------------------------------------------------------------
 // Buffered line writer
 
-std::uintmax_t SizeOnDisk(const fs::path& path) { return fs::file_size(path); }
+// Bytes handed to the system so far: the writer's temporary file is the only file there.
+std::uintmax_t SizeOnDisk(const fs::path& path) {
+  std::uintmax_t size = 0;
+  for (const auto& entry : fs::directory_iterator(path.parent_path())) size += entry.file_size();
+  return size;
+}
 
 TEST(BufferedFileStream, LongLineGoesStraightToTheFileAndAShortOneIsBuffered) {
   ScratchDir dir;
@@ -266,16 +271,43 @@ TEST(BufferedFileStream, FlushesOnlyWhenTheNextLineWouldFillTheBuffer) {
   EXPECT_EQ(ReadWholeFile(path), expected);
 }
 
-TEST(BufferedFileStream, EveryLineEndsWithCrLfAndDestroyingFlushes) {
+TEST(BufferedFileStream, EveryLineEndsWithCrLf) {
   ScratchDir dir;
   const fs::path path = dir / "out.txt";
-  {
-    BufferedFileWriter out(path.string());
-    out.WriteLine("first");
-    out.WriteLine("");
-    out.WriteLine("has\nnewline");
-  }
+  BufferedFileWriter out(path.string());
+  out.WriteLine("first");
+  out.WriteLine("");
+  out.WriteLine("has\nnewline");
+  out.Close();
   EXPECT_EQ(ReadWholeFile(path), "first\r\n\r\nhas\nnewline\r\n");
+}
+
+// The file appears whole at Close: before, and when the writer is dropped without Close (a
+// failed export), the name keeps its old file, or stays free, and no temporary file stays.
+TEST(BufferedFileStream, TheFileIsReplacedWholeOrNotAtAll) {
+  for (const bool existed : {false, true}) {
+    ScratchDir dir;
+    const fs::path path = dir / "out.txt";
+    if (existed) std::ofstream(path) << "old";
+    const std::string before = existed ? "old" : "";
+    {
+      BufferedFileWriter dropped(path.string());
+      dropped.WriteLine(std::string(40000, 'x'));
+      EXPECT_EQ(fs::exists(path), existed);
+      if (existed) EXPECT_EQ(ReadWholeFile(path), before);
+    }
+    EXPECT_EQ(fs::exists(path), existed);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), existed ? 1 : 0);
+    // Two writers to one name: each file is whole, the last one closed wins.
+    BufferedFileWriter first(path.string());
+    BufferedFileWriter second(path.string());
+    first.WriteLine(std::string(50000, '1'));
+    second.WriteLine(std::string(60000, '2'));
+    second.Close();
+    first.Close();
+    EXPECT_EQ(ReadWholeFile(path), std::string(50000, '1') + "\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(BufferedFileStream, UnwritableTargetsAreReported) {

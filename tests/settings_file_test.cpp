@@ -325,6 +325,7 @@ TEST(SettingsFile, WritesSectionsAndKeysInOrder) {
             "[Options]\r\nLastOpened=0\r\nBeepAfter=1\r\nDisableDialogAfterSave=0\r\nSaveFormPosition=0\r\n"
             "SaveLastOpenedTab=0\r\nShowFileExplorer=0\r\nSaveLastExportDirectory=0\r\nLangFile=\r\n"
             "UpdateURL=https://tessaly.korvath.example/version.xml\r\nDefaultDir=\r\n"
+            "MaxBlobSize=256\r\n"
             "UseCustomFont=0\r\nGridFont=Sans Serif,1,0,9,0\r\nGridColorStyle=0\r\n\r\n"
             "[Export]\r\nCSVDelimiter=44\r\nCSVSeparator=34\r\nToConvertCRLF=0\r\nConvertCRLFTo=0D0A\r\n"
             "SQLFormat=0\r\nPictureFormat=0\r\nAddHeaderToExport=1\r\n"
