@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/access_writer.h"
 #include "export/binary_exports.h"
 #include "export/odbc_writer.h"
 #include "export/spreadsheet_export.h"
@@ -26,7 +27,7 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".SAV", "SPSS format (*.sav)", ExportToSPSS, nullptr},
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
-      {".MDB", "MS Access (*.mdb)", {}, kNotYet},
+      {".MDB", "MS Access (*.mdb)", ExportToAccess, nullptr},
       {".ADO", "ADO data source", ExportToODBC, nullptr},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", ExportToLotus, nullptr},
       {".PDF", "Acrobat Reader (*.pdf)", ExportToPDF, nullptr},
@@ -77,10 +78,12 @@ class IncompleteOutput {
 };
 
 // Only a file the export itself creates may be removed: an ODBC connection string is no
-// file, and a path that names a directory or device is never deleted.
+// file, an Access file that exists is extended (its writer restores it after an error),
+// and a path that names a directory or device is never deleted.
 bool IsPlainFileTarget(std::string_view key, const std::string& fileName) {
   if (key == ".ADO") return false;
   std::error_code ec;
+  if (key == ".MDB" && std::filesystem::exists(fileName, ec)) return false;
   const auto status = std::filesystem::symlink_status(fileName, ec);
   return ec || status.type() == std::filesystem::file_type::not_found ||
          status.type() == std::filesystem::file_type::regular;

@@ -60,8 +60,10 @@ std::string OdbcConnectionString(const std::string& target, const std::string& u
   std::string text = target;
   if (!ConnectionValue(text, "Driver") && !ConnectionValue(text, "DSN") && !ConnectionValue(text, "FileDSN")) {
     std::optional<std::string> file;
-    if (text.find('=') == std::string::npos && !TrimBlanks(text).empty()) file = std::string(TrimBlanks(text));
-    else if (const auto source = ConnectionValue(text, "Data Source"); source && !source->empty()) file = source;
+    if (text.find('=') == std::string::npos && !TrimBlanks(text).empty())
+      file = std::string(TrimBlanks(text));
+    else if (const auto source = ConnectionValue(text, "Data Source"); source && !source->empty())
+      file = source;
     if (!file)
       throw OdbcError("The connection string " + Quoted(target) +
                       " names no ODBC driver or data source: give \"Driver=...\" or \"DSN=...\", or the path of an "
@@ -113,8 +115,9 @@ bool OdbcWriter::TableExists(const std::string& tableName) {
 
 void OdbcWriter::CreateTable(const std::string& tableName, const std::vector<DatabaseField>& fields) {
   if (fields.size() != columns_.size())
-    throw Error("Only the table's fields can be written to a data source; the record number and columns without a "
-                "field cannot.");
+    throw Error(
+        "Only the table's fields can be written to a data source; the record number and columns without a "
+        "field cannot.");
   const ExportHost dialectHost(host_.Table(), settings_, host_.RegionalSettings());
   std::string sql = BuildCreateTable(dialectHost, colList_);
   if (!sql.empty() && sql.back() == ';') sql.pop_back();
@@ -123,7 +126,7 @@ void OdbcWriter::CreateTable(const std::string& tableName, const std::vector<Dat
   tableName_ = connection_->FindTable(tableName).value_or(tableName);
 }
 
-void OdbcWriter::OpenTable() {
+void OdbcWriter::OpenTable(const std::vector<DatabaseField>&) {
   const std::vector<OdbcColumn> existing = connection_->Columns(tableName_);
   const ExportHost dialectHost(host_.Table(), settings_, host_.RegionalSettings());
   std::string names;
@@ -154,7 +157,8 @@ void OdbcWriter::OpenTable() {
   // The SQLite driver runs in this process: batches would save no round trips. A server
   // gets as many rows per statement as keep the parameters below the limits of the
   // servers (PostgreSQL takes 32767).
-  const std::size_t rowsPerBatch = inProcess_ ? 1 : std::clamp<std::size_t>(1000 / std::max<std::size_t>(columns_.size(), 1), 1, 100);
+  const std::size_t rowsPerBatch =
+      inProcess_ ? 1 : std::clamp<std::size_t>(1000 / std::max<std::size_t>(columns_.size(), 1), 1, 100);
   batch_ = std::make_unique<OdbcInsertBatch>(connection_->Handle(), insert, std::move(parameters), rowsPerBatch);
 }
 

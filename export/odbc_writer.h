@@ -38,7 +38,7 @@ class OdbcWriter : public DatabaseWriter {
   void OpenDatabase(const std::string& connectionString) override;
   bool TableExists(const std::string& tableName) override;
   void CreateTable(const std::string& tableName, const std::vector<DatabaseField>& fields) override;
-  void OpenTable() override;
+  void OpenTable(const std::vector<DatabaseField>& fields) override;
   void AppendRecord() override;
   void SetField(std::int32_t position, const std::string& text) override;
   void SetNull(std::int32_t position) override;

@@ -115,8 +115,8 @@ class PostgresTarget : public Target {
   }
   CommandResult Query(const std::string& sql) const override {
     // Notices (a name cut to 63 bytes) would come between the rows.
-    return RunCommand("PGOPTIONS='-c client_min_messages=warning' psql -X -q -A -t -F '|' -v ON_ERROR_STOP=1 -d " + ShellQuoted(Env("TESSALY_PG_URI")) +
-                      " -c " + ShellQuoted(sql));
+    return RunCommand("PGOPTIONS='-c client_min_messages=warning' psql -X -q -A -t -F '|' -v ON_ERROR_STOP=1 -d " +
+                      ShellQuoted(Env("TESSALY_PG_URI")) + " -c " + ShellQuoted(sql));
   }
   std::string Readback(const std::string& c, const SqlColumnInfo& info) const override {
     std::string e = c + "::text";
@@ -183,18 +183,15 @@ bool SkipUnavailable(const Target& target) {
 // ---- Expected values -------------------------------------------------------------------
 
 // The value a column should read back as, for the table's cell text.
-std::string Expected(const ExportHost& host, std::int32_t column, std::int32_t row,
-                                    const SqlColumnInfo& info, SqlDialect dialect) {
+std::string Expected(const ExportHost& host, std::int32_t column, std::int32_t row, const SqlColumnInfo& info,
+                     SqlDialect dialect) {
   if (host.IsNullCell(column, row)) return kNull;
   std::string text = host.ExportText(host.DataGrid(), column, row);
   switch (info.valueClass) {
     case SqlValueClass::Binary: return Hex(text);
     case SqlValueClass::Text:
-    case SqlValueClass::Memo:
-      std::erase(text, '\0');
-      return Hex(AnsiToUtf8(text));
-    case SqlValueClass::Numeric:
-      return text.empty() ? kNull : NumberTextWithPoint(text, host.RegionalSettings());
+    case SqlValueClass::Memo: std::erase(text, '\0'); return Hex(AnsiToUtf8(text));
+    case SqlValueClass::Numeric: return text.empty() ? kNull : NumberTextWithPoint(text, host.RegionalSettings());
     case SqlValueClass::Boolean: return text.empty() ? kNull : text == "True" ? "1" : "0";
     case SqlValueClass::Date: {
       const auto read = ReadDateTimeText(text, host.RegionalSettings());
@@ -211,7 +208,8 @@ std::string Expected(const ExportHost& host, std::int32_t column, std::int32_t r
         out = IsoDateText(date);
       }
       if (info.typeCode != field_type::Date) {
-        const std::string clock = IsoTimeText(parts.time) + "." + std::string(3 - std::to_string(parts.time.millisecond).size(), '0') +
+        const std::string clock = IsoTimeText(parts.time) + "." +
+                                  std::string(3 - std::to_string(parts.time.millisecond).size(), '0') +
                                   std::to_string(parts.time.millisecond);
         out += (out.empty() ? "" : " ") + clock;
       }
@@ -264,7 +262,7 @@ void CompareTable(const ExportHost& host, const Target& target, int copies = 1) 
     }
   const auto same = [&](const std::vector<std::string>& want, const std::vector<std::string>& got, std::size_t k) {
     return infos[k].valueClass == SqlValueClass::Numeric && want[k] != kNull ? SameNumber(want[k], got[k])
-                                                                              : want[k] == got[k];
+                                                                             : want[k] == got[k];
   };
   // A server returns the rows in an order of its own: each line is matched with an
   // expected row it equals; a line that equals none is compared with its own row.
@@ -418,9 +416,10 @@ TEST_P(OdbcServers, SecondExportAppendsAndRefusedRowsRollBack) {
   // A constraint the writer cannot see: the server refuses the Null of row 2, and the
   // whole export is undone.
   target->Query("DELETE FROM t");
-  ASSERT_EQ(target->Query("ALTER TABLE t " + std::string(GetParam() == SqlDialect::PostgreSql
-                                                            ? "ALTER COLUMN price SET NOT NULL"
-                                                            : "MODIFY Price DOUBLE NOT NULL"))
+  ASSERT_EQ(target
+                ->Query("ALTER TABLE t " + std::string(GetParam() == SqlDialect::PostgreSql
+                                                           ? "ALTER COLUMN price SET NOT NULL"
+                                                           : "MODIFY Price DOUBLE NOT NULL"))
                 .exitCode,
             0);
   const std::string error = ExportError(table.Host(), target->ConnectionString());
@@ -452,7 +451,8 @@ TEST_P(OdbcServers, ValueTheColumnCannotHold) {
       return std::string();
     }();
     const std::string rows = target->Query("SELECT count(*) FROM t").output;
-    const std::string values = target->Query("SELECT coalesce(" + Name("Customer Nam") + ", 'null') FROM t ORDER BY 1").output;
+    const std::string values =
+        target->Query("SELECT coalesce(" + Name("Customer Nam") + ", 'null') FROM t ORDER BY 1").output;
     target->Query("DROP TABLE IF EXISTS t");
     if (skip) {
       EXPECT_EQ(error, "");
