@@ -193,7 +193,9 @@ void AccessWriter::SetField(std::int32_t position, const std::string& text) {
   row_[target] = ValueOf(column, fields_[p].sourceType, text);
 }
 
-void AccessWriter::SetNull(std::int32_t position) { row_[targets_.at(static_cast<std::size_t>(position))] = std::nullopt; }
+void AccessWriter::SetNull(std::int32_t position) {
+  row_[targets_.at(static_cast<std::size_t>(position))] = std::nullopt;
+}
 
 void AccessWriter::PostRecord() { database_->AppendRow(row_); }
 

@@ -5,6 +5,7 @@
 
 #include "export/access_writer.h"
 #include "export/binary_exports.h"
+#include "export/excel_conversion.h"
 #include "export/odbc_writer.h"
 #include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
@@ -14,8 +15,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr const char* kNotYet = "its writer is not part of this version";
-
 std::array<ExportFormat, kExportFormatCount> MakeFormats() {
   return {{
       {".CSV", "Comma-delimited files (*.csv)", ExportToCSV, nullptr},
@@ -23,7 +22,8 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".HTM", "HTML pages (*.htm)", ExportToHTML, nullptr},
       {".XML", "XML files (*.xml)", ExportToXML, nullptr},
       {".XLW", "MS Excel spreadsheets (*.xlw)", ExportToBiff, nullptr},
-      {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
+      {".XLS", "MS Excel workbooks (*.xls)", ExcelConversionAvailable() ? ExportWriter(ExportToExcel) : ExportWriter(),
+       "LibreOffice (soffice), which converts the workbook, is not installed"},
       {".SAV", "SPSS format (*.sav)", ExportToSPSS, nullptr},
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},

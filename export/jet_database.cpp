@@ -35,8 +35,8 @@ std::uint32_t Read32(const std::string& bytes, std::size_t at) {
 }
 
 std::uint16_t Read16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
 }
 
 void Put(std::string& bytes, std::size_t at, const std::string& value) { bytes.replace(at, value.size(), value); }
@@ -73,8 +73,8 @@ std::string HeaderPage() {
   Put(page, 4, std::string("Standard Jet DB", 16));
   page[0x14] = 0x01;  // Jet 4
   std::string plain(128, '\0');
-  Put(plain, 0x3C - 0x18, Bytes(std::uint16_t{1252}));      // code page
-  Put(plain, 0x6E - 0x18, Bytes(std::uint32_t{0x0409}));    // General sort order
+  Put(plain, 0x3C - 0x18, Bytes(std::uint16_t{1252}));    // code page
+  Put(plain, 0x6E - 0x18, Bytes(std::uint32_t{0x0409}));  // General sort order
   const std::string mask = Rc4Mask(plain.size());
   for (std::size_t i = 0; i < plain.size(); ++i) page[0x18 + i] = static_cast<char>(plain[i] ^ mask[i]);
   return page;
@@ -228,7 +228,8 @@ std::string JetDatabase::ReadRow(std::uint32_t pageRow) {
   if (row >= Read16(page, 12)) throw JetFileError("\"" + path_ + "\" is damaged: a row pointer leads nowhere.");
   const std::size_t start = Read16(page, 14 + 2 * row) & 0x1FFF;
   const std::size_t end = row == 0 ? kJetPageSize : Read16(page, 14 + 2 * (row - 1)) & 0x1FFF;
-  if (start > end || end > kJetPageSize) throw JetFileError("\"" + path_ + "\" is damaged: a row lies outside its page.");
+  if (start > end || end > kJetPageSize)
+    throw JetFileError("\"" + path_ + "\" is damaged: a row lies outside its page.");
   return page.substr(start, end - start);
 }
 
@@ -254,7 +255,8 @@ std::vector<std::uint32_t> JetDatabase::PagesOfMap(const std::string& map) {
     if (mapPage == 0) continue;
     const std::string bits = ReadPage(mapPage);
     for (std::uint32_t bit = 0; bit < kPagesPerMapPage; ++bit)
-      if (bits[4 + bit / 8] >> (bit % 8) & 1) pages.push_back(static_cast<std::uint32_t>(index) * kPagesPerMapPage + bit);
+      if (bits[4 + bit / 8] >> (bit % 8) & 1)
+        pages.push_back(static_cast<std::uint32_t>(index) * kPagesPerMapPage + bit);
   }
   return pages;
 }
@@ -463,8 +465,7 @@ void JetDatabase::Finish() {
   Put(first, 16, Bytes(Read32(first, 16) + rowsAdded_));
   WritePage(tablePage_, first);
   if (!newTableName_.empty()) {
-    const std::string properties =
-        newTableProperties_.empty() ? std::string() : StoreLongValue(newTableProperties_);
+    const std::string properties = newTableProperties_.empty() ? std::string() : StoreLongValue(newTableProperties_);
     if (!longBuffer_.empty()) WritePage(longPage_, longBuffer_);
     const std::string row = CatalogRow(catalog_.columns, newTableName_, tablePage_, kTableObject, 0,
                                        properties.empty() ? std::nullopt : std::optional<std::string>(properties));

@@ -24,13 +24,14 @@ constexpr std::uint16_t kGeneralSortOrder = 0x0409;
 
 std::uint32_t Read32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
   return value;
 }
 
 std::uint16_t Read16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
 }
 
 void Write16(std::string& bytes, std::size_t at, std::uint16_t value) {
@@ -93,8 +94,10 @@ std::string EncodeJetRow(const std::vector<JetColumn>& columns, const JetRowValu
   std::size_t fixedSize = 0;
   std::size_t varCount = 0;
   for (const JetColumn& column : columns) {
-    if (IsJetFixed(column.type)) fixedSize = std::max<std::size_t>(fixedSize, column.fixedOffset + column.length);
-    else ++varCount;
+    if (IsJetFixed(column.type))
+      fixedSize = std::max<std::size_t>(fixedSize, column.fixedOffset + column.length);
+    else
+      ++varCount;
   }
   std::string row;
   AppendLittleEndian(row, static_cast<std::uint16_t>(columns.size()));
@@ -106,8 +109,10 @@ std::string EncodeJetRow(const std::vector<JetColumn>& columns, const JetRowValu
     const auto& value = values[i];
     const bool set = column.type == JetType::Boolean ? value && *value == "\1" : value.has_value();
     if (set) nullMask[column.number / 8] = static_cast<char>(nullMask[column.number / 8] | (1 << (column.number % 8)));
-    if (!IsJetFixed(column.type)) variable[column.varIndex] = &column;
-    else if (value && column.type != JetType::Boolean) row.replace(2 + column.fixedOffset, column.length, *value);
+    if (!IsJetFixed(column.type))
+      variable[column.varIndex] = &column;
+    else if (value && column.type != JetType::Boolean)
+      row.replace(2 + column.fixedOffset, column.length, *value);
   }
   if (varCount > 0) {
     std::vector<std::uint16_t> offsets;
@@ -132,7 +137,8 @@ std::string EncodeJetTableDefinition(const JetTableDefinition& table) {
   out[24] = 0x01;  // autonumbers work
   out[kTableTypeAt] = table.system ? 0x53 : 0x4E;
   std::uint16_t varCount = 0;
-  for (const JetColumn& column : table.columns) varCount = static_cast<std::uint16_t>(varCount + !IsJetFixed(column.type));
+  for (const JetColumn& column : table.columns)
+    varCount = static_cast<std::uint16_t>(varCount + !IsJetFixed(column.type));
   Write16(out, 41, static_cast<std::uint16_t>(table.columns.size()));
   Write16(out, 43, varCount);
   Write16(out, kColumnCountAt, static_cast<std::uint16_t>(table.columns.size()));

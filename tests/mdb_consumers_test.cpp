@@ -94,7 +94,8 @@ Check Expected(const ExportHost& host, const JetColumn& column, std::int32_t sou
     case JetType::Ole: return {Hex(text)};
     case JetType::Long: {
       const std::string number = NumberTextWithPoint(text, locale);
-      if (!IsIntegerText(number) || number.size() > 11 || std::stoll(number) != static_cast<std::int32_t>(std::stoll(number)))
+      if (!IsIntegerText(number) || number.size() > 11 ||
+          std::stoll(number) != static_cast<std::int32_t>(std::stoll(number)))
         return {kNull};
       return {number};
     }
@@ -176,9 +177,9 @@ TEST(MdbConsumers, MdbToolsReadEveryValueOfTheSampleTableAndAppends) {
   testing::ExportTable table(testing::SampleFields(), testing::SampleRecords());
   CheckMdb(table.Host(), table.PathOf("t.mdb"), table.Dir().Path(), 2);
   const std::string schema = RunCommand("mdb-schema " + ShellQuoted(table.PathOf("t.mdb"))).output;
-  for (const char* column : {"[ID]\t\t\tLong Integer", "[\"Customer Name\"]\t\t\tText (21)", "[Price]\t\t\tCurrency",
-                             "[Ratio]\t\t\tDouble", "[Born]\t\t\tDateTime", "[Active]\t\t\tBoolean NOT NULL",
-                             "[Notes]\t\t\tMemo/Hyperlink", "[Photo]\t\t\tOLE"})
+  for (const char* column :
+       {"[ID]\t\t\tLong Integer", "[\"Customer Name\"]\t\t\tText (21)", "[Price]\t\t\tCurrency", "[Ratio]\t\t\tDouble",
+        "[Born]\t\t\tDateTime", "[Active]\t\t\tBoolean NOT NULL", "[Notes]\t\t\tMemo/Hyperlink", "[Photo]\t\t\tOLE"})
     EXPECT_NE(schema.find(column), std::string::npos) << column << "\n" << schema;
 }
 
