@@ -76,9 +76,8 @@ void CheckRowLimit(const ExportHost& host, const GridModel& grid, const ExportJo
   data.titleRow = false;
   ForEachExportedRow(host, data, job.rowExpression, [&](std::int32_t) { return ++rows <= kXlsRows; });
   if (rows > kXlsRows)
-    throw ExportLimitError("An XLS worksheet holds " + GroupedNumber(kXlsRows) +
-                           " rows (the title row and " + GroupedNumber(kXlsRows - 1) +
-                           " records); the export has more. Nothing was written.");
+    throw ExportLimitError("An XLS worksheet holds " + GroupedNumber(kXlsRows) + " rows (the title row and " +
+                           GroupedNumber(kXlsRows - 1) + " records); the export has more. Nothing was written.");
 }
 
 }  // namespace

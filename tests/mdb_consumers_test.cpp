@@ -181,6 +181,9 @@ TEST(MdbConsumers, MdbToolsReadEveryValueOfTheSampleTableAndAppends) {
        {"[ID]\t\t\tLong Integer", "[\"Customer Name\"]\t\t\tText (21)", "[Price]\t\t\tCurrency", "[Ratio]\t\t\tDouble",
         "[Born]\t\t\tDateTime", "[Active]\t\t\tBoolean NOT NULL", "[Notes]\t\t\tMemo/Hyperlink", "[Photo]\t\t\tOLE"})
     EXPECT_NE(schema.find(column), std::string::npos) << column << "\n" << schema;
+  // A Boolean shows as a check box in Access.
+  EXPECT_EQ(RunCommand("mdb-prop " + ShellQuoted(table.PathOf("t.mdb")) + " t").output,
+            "name: Active\n\tDisplayControl: 106\n\tFormat: Yes/No\n\n");
 }
 
 TEST(MdbConsumers, MdbToolsReadEverySharedFixture) {
