@@ -27,18 +27,6 @@ constexpr std::size_t kInlineLongValue = 64;
 constexpr std::size_t kLongChunk = kJetMaxRow - 4;
 constexpr std::size_t kLargestLongValue = 0x00FFFFFF;  // the reference's length field
 
-std::uint32_t Read32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-  return value;
-}
-
-std::uint16_t Read16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
-                                                                                << 8);
-}
-
 void Put(std::string& bytes, std::size_t at, const std::string& value) { bytes.replace(at, value.size(), value); }
 
 template <typename T>
@@ -92,8 +80,9 @@ std::string RowPage(const std::string& owner) {
 
 // Adds the row below the page's lowest row; its number, or nothing when it does not fit.
 std::optional<std::uint16_t> AddRow(std::string& page, const std::string& row) {
-  const std::uint16_t rows = Read16(page, 12);
-  const std::size_t lowest = rows == 0 ? kJetPageSize : Read16(page, 14 + 2 * (rows - 1u)) & 0x1FFF;
+  const std::uint16_t rows = ReadLittleEndian<std::uint16_t>(page, 12);
+  const std::size_t lowest =
+      rows == 0 ? kJetPageSize : ReadLittleEndian<std::uint16_t>(page, 14 + 2 * (rows - 1u)) & 0x1FFF;
   const std::size_t tableEnd = 14 + 2 * (rows + 1u);
   if (row.size() > lowest || lowest - row.size() < tableEnd) return std::nullopt;
   const std::size_t start = lowest - row.size();
@@ -202,7 +191,7 @@ std::unique_ptr<JetDatabase> JetDatabase::Open(const std::string& path) {
   if (header[0x14] != 0x01)
     throw JetFileError("\"" + path + "\" is an Access database of another version than Access 2000 (Jet 4).");
   const std::string mask = Rc4Mask(128);
-  if (Read32(header, 0x3E) != Read32(mask, 0x3E - 0x18))
+  if (ReadLittleEndian<std::uint32_t>(header, 0x3E) != ReadLittleEndian<std::uint32_t>(mask, 0x3E - 0x18))
     throw JetFileError("\"" + path + "\" is an encrypted Access database.");
   db->ReadCatalog();
   return db;
@@ -225,9 +214,10 @@ std::string JetDatabase::ReadPage(std::uint32_t page) {
 std::string JetDatabase::ReadRow(std::uint32_t pageRow) {
   const std::string page = ReadPage(pageRow >> 8);
   const std::uint32_t row = pageRow & 0xFF;
-  if (row >= Read16(page, 12)) throw JetFileError("\"" + path_ + "\" is damaged: a row pointer leads nowhere.");
-  const std::size_t start = Read16(page, 14 + 2 * row) & 0x1FFF;
-  const std::size_t end = row == 0 ? kJetPageSize : Read16(page, 14 + 2 * (row - 1)) & 0x1FFF;
+  if (row >= ReadLittleEndian<std::uint16_t>(page, 12))
+    throw JetFileError("\"" + path_ + "\" is damaged: a row pointer leads nowhere.");
+  const std::size_t start = ReadLittleEndian<std::uint16_t>(page, 14 + 2 * row) & 0x1FFF;
+  const std::size_t end = row == 0 ? kJetPageSize : ReadLittleEndian<std::uint16_t>(page, 14 + 2 * (row - 1)) & 0x1FFF;
   if (start > end || end > kJetPageSize)
     throw JetFileError("\"" + path_ + "\" is damaged: a row lies outside its page.");
   return page.substr(start, end - start);
@@ -236,7 +226,7 @@ std::string JetDatabase::ReadRow(std::uint32_t pageRow) {
 void JetDatabase::RewriteRow(std::uint32_t pageRow, const std::string& bytes) {
   std::string page = ReadPage(pageRow >> 8);
   const std::uint32_t row = pageRow & 0xFF;
-  const std::size_t start = Read16(page, 14 + 2 * row) & 0x1FFF;
+  const std::size_t start = ReadLittleEndian<std::uint16_t>(page, 14 + 2 * row) & 0x1FFF;
   Put(page, start, bytes);
   WritePage(pageRow >> 8, page);
 }
@@ -245,13 +235,13 @@ std::vector<std::uint32_t> JetDatabase::PagesOfMap(const std::string& map) {
   std::vector<std::uint32_t> pages;
   if (map.size() < 5) return pages;
   if (map[0] == 0) {
-    const std::uint32_t first = Read32(map, 1);
+    const std::uint32_t first = ReadLittleEndian<std::uint32_t>(map, 1);
     for (std::size_t bit = 0; bit < (map.size() - 5) * 8; ++bit)
       if (map[5 + bit / 8] >> (bit % 8) & 1) pages.push_back(first + static_cast<std::uint32_t>(bit));
     return pages;
   }
   for (std::size_t index = 0; 1 + 4 * index + 4 <= map.size(); ++index) {
-    const std::uint32_t mapPage = Read32(map, 1 + 4 * index);
+    const std::uint32_t mapPage = ReadLittleEndian<std::uint32_t>(map, 1 + 4 * index);
     if (mapPage == 0) continue;
     const std::string bits = ReadPage(mapPage);
     for (std::uint32_t bit = 0; bit < kPagesPerMapPage; ++bit)
@@ -266,11 +256,11 @@ namespace {
 // A table definition's bytes, following its pages' links.
 std::string DefinitionStream(const std::function<std::string(std::uint32_t)>& read, std::uint32_t first) {
   std::string stream = read(first);
-  std::uint32_t next = Read32(stream, 4);
+  std::uint32_t next = ReadLittleEndian<std::uint32_t>(stream, 4);
   for (int guard = 0; next != 0 && guard < 64; ++guard) {
     const std::string page = read(next);
     stream += page.substr(8);
-    next = Read32(page, 4);
+    next = ReadLittleEndian<std::uint32_t>(page, 4);
   }
   return stream;
 }
@@ -288,18 +278,19 @@ void JetDatabase::ReadCatalog() {
   const std::size_t flags = ColumnIndex(catalog_.columns, "Flags");
   for (const std::uint32_t pageNumber : PagesOfMap(ReadRow(catalog_.usedPagesRow))) {
     const std::string page = ReadPage(pageNumber);
-    if (page[0] != 0x01 || Read32(page, 4) != kCatalogPage) continue;
-    for (std::uint16_t row = 0; row < Read16(page, 12); ++row) {
-      const std::uint16_t offset = Read16(page, 14 + 2 * row);
+    if (page[0] != 0x01 || ReadLittleEndian<std::uint32_t>(page, 4) != kCatalogPage) continue;
+    for (std::uint16_t row = 0; row < ReadLittleEndian<std::uint16_t>(page, 12); ++row) {
+      const std::uint16_t offset = ReadLittleEndian<std::uint16_t>(page, 14 + 2 * row);
       if (offset & 0xC000) continue;  // deleted or moved
-      const std::size_t end = row == 0 ? kJetPageSize : Read16(page, 14 + 2 * (row - 1)) & 0x1FFF;
+      const std::size_t end =
+          row == 0 ? kJetPageSize : ReadLittleEndian<std::uint16_t>(page, 14 + 2 * (row - 1)) & 0x1FFF;
       const auto values = DecodeJetRow(catalog_.columns, page.substr(offset, end - offset));
       if (!values || !(*values)[id] || !(*values)[name] || !(*values)[type]) continue;
       CatalogEntry entry;
       entry.name = JetTextToAnsi(*(*values)[name]);
-      entry.id = static_cast<std::int32_t>(Read32(*(*values)[id], 0));
-      entry.type = static_cast<std::int16_t>(Read16(*(*values)[type], 0));
-      const std::uint32_t entryFlags = (*values)[flags] ? Read32(*(*values)[flags], 0) : 0;
+      entry.id = static_cast<std::int32_t>(ReadLittleEndian<std::uint32_t>(*(*values)[id], 0));
+      entry.type = static_cast<std::int16_t>(ReadLittleEndian<std::uint16_t>(*(*values)[type], 0));
+      const std::uint32_t entryFlags = (*values)[flags] ? ReadLittleEndian<std::uint32_t>(*(*values)[flags], 0) : 0;
       if (entryFlags & kSystemFlags) entry.type = 0;  // a system table is no export target
       entries_.push_back(entry);
     }
@@ -333,7 +324,7 @@ std::uint32_t JetDatabase::AddRowSomewhere(const std::string& row, std::uint32_t
   for (std::uint32_t page = std::max<std::uint32_t>(originalPages_, 1); page < pageCount_; ++page) {
     if (page == dataPage_ || page == longPage_) continue;
     std::string bytes = ReadPage(page);
-    if (bytes[0] != 0x01 || Read32(bytes, 4) != tablePage) continue;
+    if (bytes[0] != 0x01 || ReadLittleEndian<std::uint32_t>(bytes, 4) != tablePage) continue;
     if (const auto at = AddRow(bytes, row)) {
       WritePage(page, bytes);
       return page << 8 | *at;
@@ -382,7 +373,7 @@ void JetDatabase::MarkUsed(std::uint32_t page) {
     throw JetFileError("The Access file would grow beyond the 2 GB that Access opens.");
   auto found = usageMaps_.find(index);
   if (found == usageMaps_.end()) {
-    std::uint32_t mapPage = Read32(usageMapRow_, 1 + 4 * index);
+    std::uint32_t mapPage = ReadLittleEndian<std::uint32_t>(usageMapRow_, 1 + 4 * index);
     std::string bits;
     if (mapPage != 0) {
       bits = ReadPage(mapPage);
@@ -462,7 +453,7 @@ void JetDatabase::Finish() {
   for (const auto& [index, map] : usageMaps_) WritePage(map.first, map.second);
   RewriteRow(table_.usedPagesRow, usageMapRow_);
   std::string first = ReadPage(tablePage_);
-  Put(first, 16, Bytes(Read32(first, 16) + rowsAdded_));
+  Put(first, 16, Bytes(ReadLittleEndian<std::uint32_t>(first, 16) + rowsAdded_));
   WritePage(tablePage_, first);
   if (!newTableName_.empty()) {
     const std::string properties = newTableProperties_.empty() ? std::string() : StoreLongValue(newTableProperties_);
@@ -483,7 +474,7 @@ void JetDatabase::AddCatalogRow(const std::string& row) {
   std::string map = ReadRow(catalog_.usedPagesRow);
   for (const std::uint32_t pageNumber : PagesOfMap(map)) {
     std::string page = ReadPage(pageNumber);
-    if (page[0] != 0x01 || Read32(page, 4) != kCatalogPage) continue;
+    if (page[0] != 0x01 || ReadLittleEndian<std::uint32_t>(page, 4) != kCatalogPage) continue;
     if (AddRow(page, row)) {
       WritePage(pageNumber, page);
       return BumpCatalogCount();
@@ -491,9 +482,10 @@ void JetDatabase::AddCatalogRow(const std::string& row) {
   }
   // A new catalog page, which the catalog's own map (of pages near the start) must reach.
   const std::uint32_t pageNumber = NewPage();
-  if (map[0] != 0 || pageNumber < Read32(map, 1) || pageNumber - Read32(map, 1) >= (map.size() - 5) * 8)
+  if (map[0] != 0 || pageNumber < ReadLittleEndian<std::uint32_t>(map, 1) ||
+      pageNumber - ReadLittleEndian<std::uint32_t>(map, 1) >= (map.size() - 5) * 8)
     throw JetFileError("The catalog of \"" + path_ + "\" is full; no table can be added to it.");
-  const std::uint32_t bit = pageNumber - Read32(map, 1);
+  const std::uint32_t bit = pageNumber - ReadLittleEndian<std::uint32_t>(map, 1);
   map[5 + bit / 8] = static_cast<char>(map[5 + bit / 8] | (1 << (bit % 8)));
   std::string page = RowPage(Bytes(kCatalogPage));
   AddRow(page, row);
@@ -504,7 +496,7 @@ void JetDatabase::AddCatalogRow(const std::string& row) {
 
 void JetDatabase::BumpCatalogCount() {
   std::string page = ReadPage(kCatalogPage);
-  Put(page, 16, Bytes(Read32(page, 16) + 1));
+  Put(page, 16, Bytes(ReadLittleEndian<std::uint32_t>(page, 16) + 1));
   WritePage(kCatalogPage, page);
 }
 

@@ -22,18 +22,6 @@ constexpr std::size_t kColumnsAt = 63;
 constexpr std::size_t kColumnEntrySize = 25;
 constexpr std::uint16_t kGeneralSortOrder = 0x0409;
 
-std::uint32_t Read32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-  return value;
-}
-
-std::uint16_t Read16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
-                                                                                << 8);
-}
-
 void Write16(std::string& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = static_cast<char>(value & 0xFF);
   bytes[at + 1] = static_cast<char>(value >> 8);
@@ -205,26 +193,28 @@ std::vector<std::string> JetTableDefinitionPages(const std::string& stream, cons
 std::optional<JetTableDefinition> DecodeJetTableDefinition(const std::string& stream) {
   if (stream.size() < kColumnsAt || stream[0] != 0x02) return std::nullopt;
   JetTableDefinition table;
-  table.indexCount = Read32(stream, kRealIndexCountAt) + Read32(stream, 47);
-  table.rowCount = Read32(stream, kRowCountAt);
+  table.indexCount =
+      ReadLittleEndian<std::uint32_t>(stream, kRealIndexCountAt) + ReadLittleEndian<std::uint32_t>(stream, 47);
+  table.rowCount = ReadLittleEndian<std::uint32_t>(stream, kRowCountAt);
   table.system = stream[kTableTypeAt] == 0x53;
-  table.usedPagesRow = Read32(stream, kUsedPagesAt);
-  table.freePagesRow = Read32(stream, kFreePagesAt);
-  const std::uint16_t count = Read16(stream, kColumnCountAt);
-  std::size_t at = kColumnsAt + 12 * static_cast<std::size_t>(Read32(stream, kRealIndexCountAt));
+  table.usedPagesRow = ReadLittleEndian<std::uint32_t>(stream, kUsedPagesAt);
+  table.freePagesRow = ReadLittleEndian<std::uint32_t>(stream, kFreePagesAt);
+  const std::uint16_t count = ReadLittleEndian<std::uint16_t>(stream, kColumnCountAt);
+  std::size_t at =
+      kColumnsAt + 12 * static_cast<std::size_t>(ReadLittleEndian<std::uint32_t>(stream, kRealIndexCountAt));
   if (stream.size() < at + count * kColumnEntrySize) return std::nullopt;
   for (std::uint16_t i = 0; i < count; ++i, at += kColumnEntrySize) {
     JetColumn column;
     column.type = static_cast<JetType>(stream[at]);
-    column.number = Read16(stream, at + 5);
-    column.varIndex = Read16(stream, at + 7);
-    column.fixedOffset = Read16(stream, at + 21);
-    column.length = Read16(stream, at + 23);
+    column.number = ReadLittleEndian<std::uint16_t>(stream, at + 5);
+    column.varIndex = ReadLittleEndian<std::uint16_t>(stream, at + 7);
+    column.fixedOffset = ReadLittleEndian<std::uint16_t>(stream, at + 21);
+    column.length = ReadLittleEndian<std::uint16_t>(stream, at + 23);
     table.columns.push_back(column);
   }
   for (JetColumn& column : table.columns) {
     if (at + 2 > stream.size()) return std::nullopt;
-    const std::uint16_t length = Read16(stream, at);
+    const std::uint16_t length = ReadLittleEndian<std::uint16_t>(stream, at);
     if (at + 2 + length > stream.size()) return std::nullopt;
     column.name = Utf16ToAnsi(stream.substr(at + 2, length));
     at += 2 + length;
@@ -273,7 +263,7 @@ std::string JetTextToAnsi(const std::string& bytes) {
 
 std::optional<JetRowValues> DecodeJetRow(const std::vector<JetColumn>& columns, const std::string& row) {
   if (row.size() < 2) return std::nullopt;
-  const std::uint16_t count = Read16(row, 0);
+  const std::uint16_t count = ReadLittleEndian<std::uint16_t>(row, 0);
   const std::size_t maskSize = (count + 7) / 8;
   if (row.size() < 2 + maskSize) return std::nullopt;
   const std::size_t maskAt = row.size() - maskSize;
@@ -283,9 +273,10 @@ std::optional<JetRowValues> DecodeJetRow(const std::vector<JetColumn>& columns, 
   std::uint16_t rowVarCount = 0;
   if (varCount > 0) {
     if (maskAt < 2) return std::nullopt;
-    rowVarCount = Read16(row, maskAt - 2);
+    rowVarCount = ReadLittleEndian<std::uint16_t>(row, maskAt - 2);
     if (maskAt < 4 + 2 * static_cast<std::size_t>(rowVarCount)) return std::nullopt;
-    for (std::size_t i = 0; i <= rowVarCount; ++i) offsets.push_back(Read16(row, maskAt - 4 - 2 * i));
+    for (std::size_t i = 0; i <= rowVarCount; ++i)
+      offsets.push_back(ReadLittleEndian<std::uint16_t>(row, maskAt - 4 - 2 * i));
   }
   JetRowValues values;
   for (const JetColumn& column : columns) {

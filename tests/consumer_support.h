@@ -38,6 +38,17 @@ inline CommandResult RunCommand(const std::string& command, bool withErrors = tr
   return result;
 }
 
+// The bytes as upper-case hex digits, as the databases' hex functions give them.
+inline std::string UpperHex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
 inline bool HaveProgram(const std::string& name) {
   return RunCommand("command -v " + name + " >/dev/null").exitCode == 0;
 }

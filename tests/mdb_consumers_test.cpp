@@ -40,16 +40,6 @@ print(json.dumps({'header': rows[0], 'rows': rows[1:]}))
 
 bool HaveMdbTools() { return testing::HaveProgram("mdb-export") && testing::HaveProgram("mdb-tables"); }
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<unsigned char>(c) >> 4];
-    out += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
-
 json ReadBack(const std::string& mdb, const std::string& table, const std::filesystem::path& scratch) {
   const std::string script = (scratch / "read_mdb.py").string();
   std::ofstream(script) << kReader;
@@ -90,8 +80,8 @@ Check Expected(const ExportHost& host, const JetColumn& column, std::int32_t sou
   switch (column.type) {
     case JetType::Text: return {text.size() * 2 > column.length ? std::string() : AnsiToUtf8(UpToNul(text))};
     case JetType::Memo: return {AnsiToUtf8(UpToNul(text))};
-    case JetType::Binary: return {text.size() > column.length ? std::string() : Hex(text)};
-    case JetType::Ole: return {Hex(text)};
+    case JetType::Binary: return {text.size() > column.length ? std::string() : testing::UpperHex(text)};
+    case JetType::Ole: return {testing::UpperHex(text)};
     case JetType::Long: {
       const std::string number = NumberTextWithPoint(text, locale);
       if (!IsIntegerText(number) || number.size() > 11 ||
