@@ -36,14 +36,7 @@ std::string Env(const char* name) {
   return value != nullptr ? value : "";
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
+using testing::Split;
 
 // ---- The databases ---------------------------------------------------------------------
 

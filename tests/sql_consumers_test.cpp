@@ -151,14 +151,7 @@ class Database {
   virtual std::vector<std::string> Keywords() const = 0;
 };
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
+using testing::Split;
 
 // The lines of a query's output.
 std::vector<std::string> OutputLines(const Database& db, const std::string& sqlFile) {
