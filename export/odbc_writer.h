@@ -49,6 +49,7 @@ class OdbcWriter : public DatabaseWriter {
  private:
   std::string ParameterValue(std::size_t position, const std::string& text) const;
   bool Limits(const OdbcColumn& column) const;
+  bool Utf8Texts() const;
   OdbcParameter ParameterFor(std::size_t position, const OdbcColumn& column) const;
 
   const ExportHost& host_;
