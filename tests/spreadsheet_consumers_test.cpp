@@ -132,8 +132,11 @@ bool SameDate(const SheetValue& expected, const nlohmann::json& cell) {
   const auto& d = cell["d"];
   const bool dateOk = expected.type == SheetValueType::Time ||
                       (d[0] == expected.date.year && d[1] == expected.date.month && d[2] == expected.date.day);
-  const bool timeOk = expected.type == SheetValueType::Date ||
-                      (d[3] == expected.time.hour && d[4] == expected.time.minute && d[5] == expected.time.second);
+  // xlrd rounds the milliseconds to the nearest second, the others cut them.
+  const int want = expected.time.hour * 3600 + expected.time.minute * 60 + expected.time.second;
+  const int got = d[3].get<int>() * 3600 + d[4].get<int>() * 60 + d[5].get<int>();
+  const bool timeOk =
+      expected.type == SheetValueType::Date || got == want || (expected.time.millisecond >= 500 && got == want + 1);
   return dateOk && timeOk;
 }
 

@@ -63,7 +63,13 @@ def read_xlrd(path):
             elif cell.ctype == xlrd.XL_CELL_NUMBER:
                 cells.append({"n": cell.value})
             elif cell.ctype == xlrd.XL_CELL_DATE:
-                cells.append({"d": list(xlrd.xldate_as_tuple(cell.value, book.datemode))})
+                try:
+                    cells.append({"d": list(xlrd.xldate_as_tuple(cell.value, book.datemode))})
+                except xlrd.xldate.XLDateError:
+                    # A time just before midnight rounds to the next day, past the last
+                    # day or into the ambiguous day 0: read it unrounded.
+                    moment = xlrd.xldate.xldate_as_datetime(cell.value, book.datemode)
+                    cells.append(date_cell(moment if cell.value >= 1 else moment.time()))
             else:
                 cells.append({"s": cell.value})
         rows.append(cells)
