@@ -158,6 +158,7 @@ BENCHMARK_CAPTURE(BM_BatchExport, multirow_sql, ".MSQL", ".msql")
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_BatchExport, dbf, ".DBF", ".dbf")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_BatchExport, sav, ".SAV", ".sav")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_BatchExport, mdb, ".MDB", ".mdb")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 // ".ADO" with a plain path: an SQLite database through the SQLite ODBC driver.
 BENCHMARK_CAPTURE(BM_BatchExport, odbc_sqlite, ".ADO", ".sqlite")
     ->Iterations(1)

@@ -24,6 +24,15 @@ void AppendBigEndian(std::string& out, T value) {
   for (std::size_t i = sizeof(T); i > 0; --i) out += static_cast<char>((bits >> (8 * (i - 1))) & 0xFF);
 }
 
+// The little-endian number of sizeof(T) bytes at `at`; the caller checks the bounds.
+template <typename T>
+T ReadLittleEndian(std::string_view bytes, std::size_t at) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return static_cast<T>(value);
+}
+
 inline void AppendDouble(std::string& out, double value) {
   AppendLittleEndian(out, std::bit_cast<std::uint64_t>(value));
 }

@@ -85,7 +85,7 @@ std::int64_t RunDatabaseWriter(const ExportHost& host, const GridModel& grid, co
     writer.Connect();
     writer.OpenDatabase(job.fileName);
     if (!writer.TableExists(options.tableName)) writer.CreateTable(options.tableName, fields);
-    writer.OpenTable();
+    writer.OpenTable(fields);
     RowRange range = SelectRows(host, grid, job);
     range.titleRow = false;
     ForEachExportedRow(host, range, job.rowExpression, [&](std::int32_t row) {

@@ -54,7 +54,8 @@ class DatabaseWriter {
   virtual void OpenDatabase(const std::string& fileName) = 0;
   virtual bool TableExists(const std::string& /*tableName*/) { return false; }
   virtual void CreateTable(const std::string& tableName, const std::vector<DatabaseField>& fields) = 0;
-  virtual void OpenTable() {}
+  // Opens the table for appending the fields' values (created or found).
+  virtual void OpenTable(const std::vector<DatabaseField>& /*fields*/) {}
   virtual void AppendRecord() = 0;
   // Sets field `position` (among the written fields) of the record being appended; throws
   // when the field cannot hold the text.

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/access_writer.h"
 #include "export/binary_exports.h"
+#include "export/excel_conversion.h"
 #include "export/odbc_writer.h"
 #include "export/spreadsheet_export.h"
 #include "export/sql_export.h"
@@ -15,8 +17,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr const char* kNotYet = "its writer is not part of this version";
-
 std::array<ExportFormat, kExportFormatCount> MakeFormats() {
   return {{
       {".CSV", "Comma-delimited files (*.csv)", ExportToCSV, nullptr},
@@ -24,11 +24,12 @@ std::array<ExportFormat, kExportFormatCount> MakeFormats() {
       {".HTM", "HTML pages (*.htm)", ExportToHTML, nullptr},
       {".XML", "XML files (*.xml)", ExportToXML, nullptr},
       {".XLW", "MS Excel spreadsheets (*.xlw)", ExportToBiff, nullptr},
-      {".XLS", "MS Excel workbooks (*.xls)", {}, kNotYet},
+      {".XLS", "MS Excel workbooks (*.xls)", ExcelConversionAvailable() ? ExportWriter(ExportToExcel) : ExportWriter(),
+       "LibreOffice (soffice), which converts the workbook, is not installed"},
       {".SAV", "SPSS format (*.sav)", ExportToSPSS, nullptr},
       {".SQL", "SQL-scripts (*.sql)", ExportToSqlScript, nullptr},
       {".MSQL", "SQL-scripts, multirow (*.msql)", ExportToMultirowSqlScript, nullptr},
-      {".MDB", "MS Access (*.mdb)", {}, kNotYet},
+      {".MDB", "MS Access (*.mdb)", ExportToAccess, nullptr},
       {".ADO", "ADO data source", ExportToODBC, nullptr},
       {".WK1", "Lotus 1-2-3 spreadsheet (*.wk1)", ExportToLotus, nullptr},
       {".PDF", "Acrobat Reader (*.pdf)", ExportToPDF, nullptr},
@@ -79,10 +80,12 @@ class IncompleteOutput {
 };
 
 // Only a file the export itself creates may be removed: an ODBC connection string is no
-// file, and a path that names a directory or device is never deleted.
+// file, an Access file that exists is extended (its writer restores it after an error),
+// and a path that names a directory or device is never deleted.
 bool IsPlainFileTarget(std::string_view key, const std::string& fileName) {
   if (key == ".ADO") return false;
   std::error_code ec;
+  if (key == ".MDB" && std::filesystem::exists(fileName, ec)) return false;
   const auto status = std::filesystem::symlink_status(fileName, ec);
   return ec || status.type() == std::filesystem::file_type::not_found ||
          status.type() == std::filesystem::file_type::regular;

@@ -214,4 +214,24 @@ std::string IsoDateTime(const DateTimeParts& parts) {
   return IsoDateText(parts.date) + clock;
 }
 
+double TimeFraction(const ClockTime& time) {
+  return (time.hour * 3600000.0 + time.minute * 60000.0 + time.second * 1000.0 + time.millisecond) / 86400000.0;
+}
+
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+double DateTimeValue(const DateTimeParts& parts) {
+  const auto days = static_cast<double>(DaysFromCivil(parts.date.year, parts.date.month, parts.date.day) -
+                                        DaysFromCivil(1899, 12, 30));
+  const double fraction = parts.hasTime ? TimeFraction(parts.time) : 0.0;
+  return days < 0 ? days - fraction : days + fraction;
+}
+
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 // patterns, and writing it as ISO 8601 for JSON.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ std::string IsoTimeWithMilliseconds(const ClockTime& time);
 // included, whose text has no date), a Date field its date, a Time Stamp its date and,
 // unless it is midnight, its time. So no value is written partial or as another kind.
 DateTimeParts PartsForField(DateTimeParts parts, int typeCode);
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d);
+// The time of day as the fraction of a day that date-time values add to the day count.
+double TimeFraction(const ClockTime& time);
+// The date-time value (days since 1899-12-30, the time of day as fraction) of the parts;
+// before that day the fraction counts away from zero, as OLE dates do (-1.25 is
+// 1899-12-29 06:00).
+double DateTimeValue(const DateTimeParts& parts);
 
 // "%.4d-%.2d-%.2d" for a date, "T%.2d:%.2d:%.2d.%.3dZ" for a time, both joined for a
 // date and time.

@@ -77,7 +77,6 @@ void OdbcInsertBatch::Flush() {
                     (rows > 1 ? " or one of the " + std::to_string(rows - 1) + " after it" : "") + ": " + why);
   }
   SQLFreeStmt(statement.Handle(), SQL_CLOSE);
-  SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
   written_ += static_cast<std::int64_t>(rows);
   rows_.clear();
   pendingBytes_ = 0;

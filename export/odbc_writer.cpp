@@ -126,7 +126,7 @@ void OdbcWriter::CreateTable(const std::string& tableName, const std::vector<Dat
   tableName_ = connection_->FindTable(tableName).value_or(tableName);
 }
 
-void OdbcWriter::OpenTable() {
+void OdbcWriter::OpenTable(const std::vector<DatabaseField>&) {
   const std::vector<OdbcColumn> existing = connection_->Columns(tableName_);
   const ExportHost dialectHost(host_.Table(), settings_, host_.RegionalSettings());
   std::string names;
@@ -154,11 +154,11 @@ void OdbcWriter::OpenTable() {
   }
   const std::string insert =
       "INSERT INTO " + SchemaPrefix(settings_) + QuoteName(tableName_, settings_) + " (" + names + ") VALUES ";
-  // The SQLite driver runs in this process: batches would save no round trips. A server
-  // gets as many rows per statement as keep the parameters below the limits of the
-  // servers (PostgreSQL takes 32767).
-  const std::size_t rowsPerBatch =
-      inProcess_ ? 1 : std::clamp<std::size_t>(1000 / std::max<std::size_t>(columns_.size(), 1), 1, 100);
+  // Many rows per statement save round trips to a server and the per-statement work of
+  // a driver; the parameters stay below what drivers handle well (SQLite's oldest limit
+  // is 999).
+  const std::size_t rowsPerBatch = std::clamp<std::size_t>(
+      (inProcess_ ? 8000 : 1000) / std::max<std::size_t>(columns_.size(), 1), 1, inProcess_ ? 500 : 100);
   batch_ = std::make_unique<OdbcInsertBatch>(connection_->Handle(), insert, std::move(parameters), rowsPerBatch);
 }
 
@@ -173,9 +173,7 @@ OdbcParameter OdbcWriter::ParameterFor(std::size_t position, const OdbcColumn& c
       break;
     case SqlValueClass::Text:
     case SqlValueClass::Memo:
-      // MariaDB's driver misreads UTF-16 texts of some characters; it gets UTF-8 in the
-      // connection's character set (utf8mb4) instead.
-      parameter.cType = settings_.sqlFormat == SqlDialect::MySql ? SQL_C_CHAR : SQL_C_WCHAR;
+      parameter.cType = Utf8Texts() ? SQL_C_CHAR : SQL_C_WCHAR;
       parameter.sqlType = IsCharacterType(column.dataType) ? column.dataType : SQL_WLONGVARCHAR;
       break;
     default:
@@ -190,6 +188,11 @@ OdbcParameter OdbcWriter::ParameterFor(std::size_t position, const OdbcColumn& c
 }
 
 void OdbcWriter::AppendRecord() { row_.assign(columns_.size(), std::nullopt); }
+
+// MariaDB's driver misreads UTF-16 texts of some characters, and SQLite's stores UTF-8
+// (converting UTF-16 costs a third of an export's time): both take UTF-8 texts, which they
+// read as such. PostgreSQL's reads narrow texts in the locale's character set.
+bool OdbcWriter::Utf8Texts() const { return inProcess_ || settings_.sqlFormat == SqlDialect::MySql; }
 
 // SQLite keeps texts and bytes of any length whatever size the column declares.
 bool OdbcWriter::Limits(const OdbcColumn& column) const {
@@ -230,7 +233,7 @@ std::string OdbcWriter::ParameterValue(std::size_t position, const std::string& 
   if (Limits(target) && value.size() > target.size)
     throw Error("a text of " + std::to_string(value.size()) + " characters does not fit the column's " +
                 std::to_string(target.size));
-  return settings_.sqlFormat == SqlDialect::MySql ? AnsiToUtf8(value) : AnsiToUtf16LE(value);
+  return Utf8Texts() ? AnsiToUtf8(value) : AnsiToUtf16LE(value);
 }
 
 void OdbcWriter::SetField(std::int32_t position, const std::string& text) {

@@ -38,7 +38,7 @@ class OdbcWriter : public DatabaseWriter {
   void OpenDatabase(const std::string& connectionString) override;
   bool TableExists(const std::string& tableName) override;
   void CreateTable(const std::string& tableName, const std::vector<DatabaseField>& fields) override;
-  void OpenTable() override;
+  void OpenTable(const std::vector<DatabaseField>& fields) override;
   void AppendRecord() override;
   void SetField(std::int32_t position, const std::string& text) override;
   void SetNull(std::int32_t position) override;
@@ -49,6 +49,7 @@ class OdbcWriter : public DatabaseWriter {
  private:
   std::string ParameterValue(std::size_t position, const std::string& text) const;
   bool Limits(const OdbcColumn& column) const;
+  bool Utf8Texts() const;
   OdbcParameter ParameterFor(std::size_t position, const OdbcColumn& column) const;
 
   const ExportHost& host_;

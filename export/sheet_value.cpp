@@ -75,20 +75,6 @@ bool BeforeSpreadsheetEpoch(const CalendarDate& date) {
   return date.year < 1900 || (date.year == 1900 && date.month < 3);
 }
 
-double TimeFraction(const ClockTime& time) {
-  return (time.hour * 3600000.0 + time.minute * 60000.0 + time.second * 1000.0 + time.millisecond) / 86400000.0;
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 SheetValue ReadDateValue(ExportCellKind kind, std::string_view text, const Locale& locale) {
   const std::optional<DateTimeParts> parts = ReadDateTimeText(text, locale);
   if (!parts) return TextValue();

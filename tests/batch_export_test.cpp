@@ -284,7 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"{dir}/alltypes.dat", "--export=sql", "--sql-dialect=sqlite"},
                     "--sql-dialect takes sql92, oracle, mssql, postgresql, mysql, firebird, db2 or access"},
 
-        FailureCase{"FormatNotBuiltYet", {"{dir}/alltypes.dat", "/E", "mdb", "{out}/a.mdb"}, "is not available"},
+        FailureCase{
+            "MdbTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "mdb", "{out}/no/such/a.mdb"}, "Cannot create"},
+        FailureCase{"OdbcTargetNamesNoDriver",
+                    {"{dir}/alltypes.dat", "/E", "ado", "Server=localhost;Database=shop"},
+                    "names no ODBC driver or data source"},
         FailureCase{
             "DbfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "dbf", "{out}/no/such/a.dbf"}, "Cannot create file"},
         FailureCase{

@@ -1,6 +1,8 @@
 // Headless use: --info prints a table, failures exit with 1 and say why on stderr.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/batch.h"
@@ -59,17 +61,20 @@ TEST(TableInfo, EncryptedTableOpensWithThePasswordSwitch) {
   EXPECT_NE(out.str().find("ON   Password: Secret1"), std::string::npos);
 }
 
-TEST(BatchExport, AFormatThatIsNotBuiltYetFailsWithoutWriting) {
+TEST(BatchExport, AnAccessFileThatCannotBeExtendedFailsWithoutWriting) {
   const auto dir = testing::SharedFixturesDir();
   if (!dir) GTEST_SKIP() << "shared fixtures not found (TESSALY_FIXTURES)";
   const std::string output = ::testing::TempDir() + "/batch-out.mdb";
+  { std::ofstream(output) << "no database"; }
   std::ostringstream err;
   Settings settings;
   EXPECT_EQ(
       RunBatchExport(CommandLineFor({(*dir / "alltypes.dat").string(), "/E", "mdb", output}), settings, Locale(), err),
       1);
-  EXPECT_NE(err.str().find("Nothing was written"), std::string::npos) << err.str();
-  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_NE(err.str().find("is no Access database"), std::string::npos) << err.str();
+  std::ifstream in(output);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "no database");
+  std::filesystem::remove(output);
 }
 
 TEST(CodePages, ConvertLatinTextAndReplaceWhatCannotBeMapped) {

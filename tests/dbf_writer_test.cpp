@@ -64,7 +64,7 @@ class RecordingDatabase : public DatabaseWriter {
     for (const DatabaseField& f : fields) names += " " + f.name + ":" + std::to_string(static_cast<int>(f.type));
     calls.push_back("CreateTable" + names);
   }
-  void OpenTable() override { calls.push_back("OpenTable"); }
+  void OpenTable(const std::vector<DatabaseField>&) override { calls.push_back("OpenTable"); }
   void AppendRecord() override { calls.push_back("AppendRecord"); }
   void SetField(std::int32_t position, const std::string& text) override {
     if (text.starts_with("M\xFC")) throw std::runtime_error("refused");

@@ -36,24 +36,7 @@ std::string Env(const char* name) {
   return value != nullptr ? value : "";
 }
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<unsigned char>(c) >> 4];
-    out += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
+using testing::Split;
 
 // ---- The databases ---------------------------------------------------------------------
 
@@ -188,9 +171,9 @@ std::string Expected(const ExportHost& host, std::int32_t column, std::int32_t r
   if (host.IsNullCell(column, row)) return kNull;
   std::string text = host.ExportText(host.DataGrid(), column, row);
   switch (info.valueClass) {
-    case SqlValueClass::Binary: return Hex(text);
+    case SqlValueClass::Binary: return testing::UpperHex(text);
     case SqlValueClass::Text:
-    case SqlValueClass::Memo: std::erase(text, '\0'); return Hex(AnsiToUtf8(text));
+    case SqlValueClass::Memo: std::erase(text, '\0'); return testing::UpperHex(AnsiToUtf8(text));
     case SqlValueClass::Numeric: return text.empty() ? kNull : NumberTextWithPoint(text, host.RegionalSettings());
     case SqlValueClass::Boolean: return text.empty() ? kNull : text == "True" ? "1" : "0";
     case SqlValueClass::Date: {

@@ -304,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsumerCase{"XmlsLibreOffice", ".XMLS", ".xml", "soffice", "soffice", 32767},
                       ConsumerCase{"XmlsGnumeric", ".XMLS", ".xml", "ssconvert", "ssconvert", 32767},
                       ConsumerCase{"XlwXlrd", ".XLW", ".xls", "xlrd", "python3-xlrd", 255},
+                      // The workbook of the XLSX writer as LibreOffice converts it to .xls.
+                      ConsumerCase{"XlsXlrd", ".XLS", ".xls", "xlrd", "python3-xlrd", 32767},
                       ConsumerCase{"XlwLibreOffice", ".XLW", ".xls", "soffice", "soffice", 255},
                       ConsumerCase{"XlwGnumeric", ".XLW", ".xls", "ssconvert", "ssconvert", 255},
                       ConsumerCase{"Wk1LibreOffice", ".WK1", ".wk1", "soffice", "soffice", 253, true},

@@ -29,6 +29,7 @@
 #include "export/sql_names.h"
 #include "model/code_page.h"
 #include "model/table_document.h"
+#include "tests/consumer_support.h"
 #include "tests/support/fixture_paths.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/run_command.h"
@@ -94,17 +95,7 @@ struct Row {
 
 const char* const kNull = "~NULL~";
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<unsigned char>(c) >> 4];
-    out += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
-
-std::string TextHex(const std::string& ansi) { return Hex(AnsiToUtf8(ansi)); }
+std::string TextHex(const std::string& ansi) { return testing::UpperHex(AnsiToUtf8(ansi)); }
 
 std::vector<Row> Rows() {
   const std::string title1 = "O'Brien \"Q\" \\n C:\\x\\ \xe9\x80\xff";
@@ -118,12 +109,12 @@ std::vector<Row> Rows() {
         true, fx::DateValue(1999, 12, 31), fx::TimeValue(23, 59, 58), fx::StampValue(2003, 1, 2, 4, 5, 6),
         fx::BlobValue(memo1), fx::BlobValue(AllBytes()), fx::BcdValue("-98765.4321", 12, 4), raw1},
        {"1", TextHex(title1), "-1234.5678", "12.3456", "-7", "9007199254740993", "True", "1999-12-31", "23:59:58",
-        "2003-01-02 04:05:06", TextHex(memo1), Hex(AllBytes()), "-98765.4321", Hex(raw1)}},
+        "2003-01-02 04:05:06", TextHex(memo1), testing::UpperHex(AllBytes()), "-98765.4321", testing::UpperHex(raw1)}},
       {{std::int64_t{2}, fx::TextValue(title2), 0.001, -0.01, std::int64_t{32767}, std::int64_t{-5}, false,
         fx::DateValue(1776, 7, 4), fx::TimeValue(0, 0, 0), fx::StampValue(1899, 12, 30, 0, 0, 0), fx::BlobValue("x"),
         fx::BlobValue(blob2), fx::BcdValue("0.5", 12, 4), fx::NullValue()},
        {"2", TextHex(title2), "0.001", "-0.01", "32767", "-5", "False", "1776-07-04", "00:00:00", "1899-12-30 00:00:00",
-        TextHex("x"), Hex(blob2), "0.5", kNull}},
+        TextHex("x"), testing::UpperHex(blob2), "0.5", kNull}},
       {{std::int64_t{3}},
        {"3", kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull}},
   };
@@ -147,14 +138,7 @@ class Database {
   virtual std::vector<std::string> Keywords() const = 0;
 };
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
+using testing::Split;
 
 // The lines of a query's output.
 std::vector<std::string> OutputLines(const Database& db, const std::string& sqlFile) {
