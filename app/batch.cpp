@@ -125,7 +125,7 @@ std::string LoadFailure(const std::string& tablePath, const std::string& error) 
 int RunTableInfo(const ParsedCommandLine& parsed, const Locale& locale, std::ostream& out, std::ostream& err) {
   TableDocument document(locale);
   if (const auto error = document.Load(parsed.request.tablePath, BatchLoadOptions(parsed, nullptr))) {
-    err << "tessaly: " << LoadFailure(parsed.request.tablePath, *error) << '\n';
+    err << "tessaly: " << MessageToLocale(LoadFailure(parsed.request.tablePath, *error), locale.codeset) << '\n';
     return 1;
   }
   out << "General Information\n\n";
@@ -149,10 +149,12 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
   // A table that cannot be read is an error here: exporting its empty grid would report
   // success for a file that holds none of the table's data.
   if (const auto error = document.Load(request.tablePath, BatchLoadOptions(parsed, &settings))) {
-    err << "tessaly: " << LoadFailure(request.tablePath, *error) << " Nothing was written.\n";
+    err << "tessaly: " << MessageToLocale(LoadFailure(request.tablePath, *error), locale.codeset)
+        << " Nothing was written.\n";
     return 1;
   }
-  for (const std::string& warning : document.LoadWarnings()) err << "tessaly: warning: " << warning << '\n';
+  for (const std::string& warning : document.LoadWarnings())
+    err << "tessaly: warning: " << MessageToLocale(warning, locale.codeset) << '\n';
   PutFirstInRecent(settings.recent, request.tablePath);
   document.Data().SetTextOptions(
       {parsed.switches.codePage == DisplayCodePage::Oem, settings.toConvertCRLF, settings.convertCRLFTo});
@@ -170,7 +172,7 @@ int RunBatchExport(const ParsedCommandLine& parsed, Settings& settings, const Lo
     ExportToFile(host, *job, request.formatExtension, SourceGrid(document, request.source));
   } catch (const std::exception& e) {
     if (progress.out != nullptr) *progress.out << '\n';
-    err << "tessaly: " << e.what() << '\n';
+    err << "tessaly: " << MessageToLocale(e.what(), locale.codeset) << '\n';
     return 1;
   }
   return 0;

@@ -43,6 +43,25 @@ std::string TableTextToLocale(std::string_view ansi, std::string_view localeCode
   return ConvertCharset(ansi, kAnsiCharset, std::string(localeCodeset).c_str());
 }
 
+std::string MessageToLocale(std::string_view message, std::string_view localeCodeset) {
+  if (IsAscii(message)) return std::string(message);
+  if (!IsUtf8Codeset(localeCodeset) && !IsAsciiCodeset(localeCodeset))
+    return IsValidUtf8(message) ? std::string(message) : TableTextToLocale(message, localeCodeset);
+  std::string out;
+  for (std::size_t i = 0; i < message.size();) {
+    const auto lead = static_cast<unsigned char>(message[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead >= 0x80 && i + length <= message.size() && IsValidUtf8(message.substr(i, length))) {
+      out.append(message.substr(i, length));
+      i += length;
+    } else {
+      out += lead < 0x80 ? std::string(1, message[i]) : AnsiToUtf8(message.substr(i, 1));
+      ++i;
+    }
+  }
+  return out;
+}
+
 void ConvertCommandLineTexts(ParsedCommandLine& parsed, std::string_view localeCodeset) {
   StartupRequest& request = parsed.request;
   const char* tableCharset = parsed.switches.codePage == DisplayCodePage::Oem ? kOemCharset : kAnsiCharset;

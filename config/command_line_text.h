@@ -19,6 +19,11 @@ std::string LocaleTextToTable(std::string_view text, std::string_view localeCode
 // Table text (Windows-1252) for a message in the locale's encoding.
 std::string TableTextToLocale(std::string_view ansi, std::string_view localeCodeset);
 
+// A message that mixes the program's text and paths (UTF-8) with table text (field names,
+// values: Windows-1252) for a UTF-8 terminal: every byte that is not part of a valid UTF-8
+// sequence is taken as Windows-1252 and converted. Other locales get TableTextToLocale.
+std::string MessageToLocale(std::string_view message, std::string_view localeCodeset);
+
 // Converts the field list, the sort field and the password to Windows-1252, as the grids
 // show field names, and the filter to the table's own code page (OEM under /OEM), as its
 // values are compared with the table's bytes.

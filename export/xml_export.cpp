@@ -116,14 +116,15 @@ void WriteRow(ExportTextFile& file, const ExportHost& host, const GridModel& gri
 }  // namespace
 
 void ExportToXML(ExportHost& host, const ExportJob& job, const GridModel& grid) {
-  // The stylesheet is put in place only when the packet is complete, just before it: a
-  // failed export leaves neither behind.
+  // The packet is started first, so an output that cannot be made is reported by its own
+  // name; the stylesheet is put in place only when the packet is complete, just before it,
+  // so a failed export leaves neither behind.
+  const ExportCodePage codePage = host.CodePage();
+  ExportTextFile file(job.fileName, codePage);
   const std::filesystem::path stylesheet = std::filesystem::path(job.fileName).replace_extension(".xsl");
   BufferedFileWriter stylesheetFile(stylesheet.string());
   stylesheetFile.Write(kXmlStylesheet);
 
-  const ExportCodePage codePage = host.CodePage();
-  ExportTextFile file(job.fileName, codePage);
   file.WriteLine("<?xml version=\"1.0\" encoding=\"" + XmlEncodingName(codePage) + "\" standalone=\"yes\"?>");
   file.WriteLine("<?xml-stylesheet type=\"text/xsl\" href=\"" +
                  AttributeText(stylesheet.filename().string(), codePage) + "\"?>");

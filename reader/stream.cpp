@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kReadBufferSize = 256 * 1024;
 
 std::string SystemError(const std::string& action, const std::string& path) {
-  return action + " " + path + ": " + std::strerror(errno);
+  return action + " " + path + ": " + std::strerror(errno) + ".";
 }
 }  // namespace
 

@@ -295,6 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
             "SavTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "sav", "{out}/no/such/a.sav"}, "Cannot create file"},
         FailureCase{
             "PdfTargetFolderMissing", {"{dir}/alltypes.dat", "/E", "pdf", "{out}/no/such/a.pdf"}, "Cannot create file"},
+        FailureCase{"XmlTargetFolderMissingNamesTheXml",
+                    {"{dir}/alltypes.dat", "/E", "xml", "{out}/no/such/a.xml"},
+                    "/no/such/a.xml: No such file or directory."},
+        FailureCase{"SettingsFileWithoutFormat", {"{dir}/alltypes.dat", "/F", "{dir}/README.md"}, "names no format"},
+        FailureCase{"TableIsAFolder", {"{dir}/random", "/E", "csv", "{out}/a.csv"}, "it is not a regular file."},
         FailureCase{"DbfFieldListNamesNoField",
                     {"{dir}/alltypes.dat", "/E", "dbf", "{out}/a.dbf", "--fields=NOPE"},
                     "none of the fields"}),

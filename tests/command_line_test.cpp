@@ -328,6 +328,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleTextCase{"AsciiUnchanged", "Name", "UTF-8", kOemCharset, "Name"}),
     testing::LabelOf());
 
+// A message naming a UTF-8 path and a Windows-1252 field name reaches a UTF-8 terminal as
+// valid UTF-8 throughout; the path's characters stay as they are.
+TEST(CommandLine, MessagesMixingPathsAndTableTextBecomeValidUtf8) {
+  const std::string message =
+      "Field \"Gr\xf6\xdf"
+      "e\" of /home/j\xc3\xb6rg/t.dat: caf\xe9";
+  const std::string expected =
+      "Field \"Gr\xc3\xb6\xc3\x9f"
+      "e\" of /home/j\xc3\xb6rg/t.dat: caf\xc3\xa9";
+  for (const char* codeset : {"UTF-8", "ANSI_X3.4-1968"}) EXPECT_EQ(MessageToLocale(message, codeset), expected);
+  EXPECT_EQ(MessageToLocale("plain", "UTF-8"), "plain");
+  EXPECT_EQ(MessageToLocale("caf\xe9", "ISO-8859-1"), "caf\xe9");
+}
+
 // Field names are matched as the grids show them (ANSI); the filter against the table's
 // bytes, OEM under /OEM.
 TEST(CommandLine, TextsConvertToTheTablesCodePage) {

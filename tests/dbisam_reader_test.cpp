@@ -439,6 +439,29 @@ TEST_F(ReaderTest, BlobFileIsFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(page_.GetValue(0, 0), Variant::String("found"));
 }
 
+// A field must lie inside the record size the header gives, not only inside the reader's
+// buffer: a record size of 1 with fields after it is a damaged header.
+TEST_F(ReaderTest, AFieldBeyondTheHeadersRecordSizeIsAnError) {
+  for (const unsigned recordSize : {1u, 5u}) {
+    const std::string path = PathOf("small" + std::to_string(recordSize) + ".dat");
+    fx::TableSpec spec;
+    spec.fields = {Field("Nr", fx::type::kInteger), Field("Next", fx::type::kInteger)};
+    spec.recordSize = recordSize;
+    fx::TableWriter writer(path, spec);
+    writer.Finish();
+    TableReader reader;
+    RecordWindow window;
+    try {
+      window.Load(reader, path);
+      ADD_FAILURE() << "record size " << recordSize << " was accepted";
+    } catch (const TableFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("lies outside the record of " + std::to_string(recordSize) + " bytes"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 TEST(RecordWindowLoad, AFileThatCannotBeOpenedIsRefusedWithItsName) {
   TableReader reader;
   RecordWindow window;

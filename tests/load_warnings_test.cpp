@@ -55,22 +55,21 @@ void CutBy(const fs::path& file, std::uintmax_t bytes) { fs::resize_file(file, f
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, LoadWarnings,
-    ::testing::Values(DamageCase{"SoundTable", nullptr, ""},
-                      DamageCase{"CutInsideTheLastRecord", [](const fs::path& dat, const fs::path&) { CutBy(dat, 3); },
-                                 "t.dat ends inside its last record; the missing bytes read as empty."},
-                      DamageCase{"CutAtARecordBoundary",
-                                 [](const fs::path& dat, const fs::path&) {
-                                   Locale locale;
-                                   TableDocument probe(locale);
-                                   ASSERT_FALSE(probe.Load(dat.string(), LoadOptions{}).has_value());
-                                   CutBy(dat, 2u * probe.Reader()->GetHeader().recordSize);
-                                 },
-                                 "t.dat ends inside its record area: 2 of the 5 records its header counts are missing."},
-                      DamageCase{"BlobFileMissing", [](const fs::path&, const fs::path& blb) { fs::remove(blb); },
-                                 "the blob file "},
-                      // The last blob's head stays, most of its blocks go.
-                      DamageCase{"BlobFileCut", [](const fs::path&, const fs::path& blb) { CutBy(blb, 680); },
-                                 "BLOB value(s) of "}),
+    ::testing::Values(
+        DamageCase{"SoundTable", nullptr, ""},
+        DamageCase{"CutInsideTheLastRecord", [](const fs::path& dat, const fs::path&) { CutBy(dat, 3); },
+                   "t.dat ends inside its last record; the missing bytes read as empty."},
+        DamageCase{"CutAtARecordBoundary",
+                   [](const fs::path& dat, const fs::path&) {
+                     Locale locale;
+                     TableDocument probe(locale);
+                     ASSERT_FALSE(probe.Load(dat.string(), LoadOptions{}).has_value());
+                     CutBy(dat, 2u * probe.Reader()->GetHeader().recordSize);
+                   },
+                   "t.dat ends inside its record area: 2 of the 5 records its header counts are missing."},
+        DamageCase{"BlobFileMissing", [](const fs::path&, const fs::path& blb) { fs::remove(blb); }, "the blob file "},
+        // The last blob's head stays, most of its blocks go.
+        DamageCase{"BlobFileCut", [](const fs::path&, const fs::path& blb) { CutBy(blb, 680); }, "BLOB value(s) of "}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
