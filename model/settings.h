@@ -68,7 +68,7 @@ struct Settings {
   std::string langFile;
   // The address of the version document the update check reads.
   std::string updateUrl = "https://tessaly.korvath.example/version.xml";
-  std::string defaultDir;  // the program folder unless set
+  std::string defaultDir;          // the program folder unless set
   std::int32_t maxBlobSize = 256;  // MB one compressed BLOB may inflate to
   bool useCustomFont = false;
   GridFont gridFont;

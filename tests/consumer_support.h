@@ -19,26 +19,9 @@
 #include "model/settings.h"
 #include "model/table_document.h"
 #include "tests/support/fixture_paths.h"
+#include "tests/support/run_command.h"
 
 namespace tessaly::testing {
-
-struct CommandResult {
-  int exitCode = -1;
-  std::string output;  // standard output (and standard error when asked for)
-};
-
-inline CommandResult RunCommand(const std::string& command, bool withErrors = true) {
-  CommandResult result;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r"),
-                                             pclose);
-  if (!pipe) return result;
-  std::array<char, 65536> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) result.output.append(buffer.data(), n);
-  const int status = pclose(pipe.release());
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 // The parts of the text between the separators (an empty last part after a final one).
 inline std::vector<std::string> Split(const std::string& text, char separator) {

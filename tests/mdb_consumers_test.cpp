@@ -54,7 +54,7 @@ json ReadBack(const std::string& mdb, const std::string& table, const std::files
 std::string MdbToolsDateTime(const DateTimeParts& parts, double value) {
   const double day = std::trunc(value);
   const auto seconds = static_cast<long>(std::fabs(value - day) * 86400.0 + 0.5);
-  char clock[16];
+  char clock[64];
   std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
   return IsoDateText(parts.date) + " " + clock;
 }

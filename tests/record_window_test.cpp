@@ -294,7 +294,9 @@ TEST(BufferedFileStream, TheFileIsReplacedWholeOrNotAtAll) {
       BufferedFileWriter dropped(path.string());
       dropped.WriteLine(std::string(40000, 'x'));
       EXPECT_EQ(fs::exists(path), existed);
-      if (existed) EXPECT_EQ(ReadWholeFile(path), before);
+      if (existed) {
+        EXPECT_EQ(ReadWholeFile(path), before);
+      }
     }
     EXPECT_EQ(fs::exists(path), existed);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), existed ? 1 : 0);

@@ -8,11 +8,12 @@
 
 namespace tessaly::testing {
 
-CommandResult RunCommand(const std::string& command) {
+CommandResult RunCommand(const std::string& command, bool withErrors) {
   CommandResult result;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+  const std::string redirect = withErrors ? " 2>&1" : " 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + redirect).c_str(), "r"), pclose);
   if (!pipe) return result;
-  std::array<char, 4096> buffer{};
+  std::array<char, 65536> buffer{};
   std::size_t n = 0;
   while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) result.output.append(buffer.data(), n);
   const int status = pclose(pipe.release());

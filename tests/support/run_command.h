@@ -7,10 +7,10 @@ namespace tessaly::testing {
 
 struct CommandResult {
   int exitCode = -1;
-  std::string output;  // standard output and standard error
+  std::string output;  // standard output (and standard error when asked for)
 };
 
-// Runs the shell command with standard error joined to standard output.
-CommandResult RunCommand(const std::string& command);
+// Runs the shell command; its standard error joins the output, or is dropped.
+CommandResult RunCommand(const std::string& command, bool withErrors = true);
 
 }  // namespace tessaly::testing
