@@ -39,7 +39,7 @@ std::filesystem::path FromEnvironment(const char* variable, const char* underHom
   return std::filesystem::path(home != nullptr ? home : "/") / underHome;
 }
 
-// An Exec argument as the Desktop Entry Specification quotes it.
+// An Exec argument quoted as desktop entries require.
 std::string QuotedExecArgument(const std::string& argument) {
   std::string quoted = "\"";
   for (const char c : argument) {
