@@ -1,14 +1,12 @@
 #include "config/desktop_integration.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "base/atomic_file_write.h"
+#include "base/child_process.h"
 #include "model/settings.h"
 
 namespace tessaly {
@@ -129,24 +127,11 @@ void RemoveDefaultApplication(const DesktopFolders& folders) {
   WriteFileAtomically(MimeAppsFile(folders), Joined(kept));
 }
 
-// Runs a cache tool when it is installed; a missing tool or a failure leaves the files,
-// which desktops also read without the caches.
-void RunIfInstalled(const char* tool, const std::filesystem::path& folder) {
-  const pid_t child = ::fork();
-  if (child < 0) return;
-  if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execlp(tool, tool, folder.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-}
-
 void RefreshCaches(const DesktopFolders& folders) {
-  RunIfInstalled("update-mime-database", folders.dataHome / "mime");
-  RunIfInstalled("update-desktop-database", folders.dataHome / "applications");
+  // A missing tool or a failure leaves the files, which desktops also read without the
+  // caches.
+  RunQuietly({"update-mime-database", (folders.dataHome / "mime").string()});
+  RunQuietly({"update-desktop-database", (folders.dataHome / "applications").string()});
 }
 
 }  // namespace

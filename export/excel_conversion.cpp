@@ -1,8 +1,5 @@
 #include "export/excel_conversion.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,12 +7,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/child_process.h"
 #include "base/error.h"
 #include "export/export_limits.h"
 #include "export/export_rows.h"
 #include "export/spreadsheet_export.h"
-
-extern char** environ;
 
 namespace tessaly {
 
@@ -46,26 +42,6 @@ class TemporaryFolder {
   fs::path path_;
 };
 
-// Runs the program with the arguments, its output discarded; its exit status.
-int RunQuietly(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The rows the export writes, the title row included, when they could be more than the
 // format holds; counting runs the row condition, so it is done only then.
 void CheckRowLimit(const ExportHost& host, const GridModel& grid, const ExportJob& job) {
@@ -81,19 +57,6 @@ void CheckRowLimit(const ExportHost& host, const GridModel& grid, const ExportJo
 }
 
 }  // namespace
-
-std::optional<std::string> FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return std::nullopt;
-}
 
 bool ExcelConversionAvailable() { return FindOnPath("soffice").has_value(); }
 

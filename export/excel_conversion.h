@@ -2,7 +2,6 @@
 // the XLSX writer and converted to Excel 97-2003 by LibreOffice running headless.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "export/export_host.h"
@@ -10,9 +9,6 @@
 #include "model/grid_model.h"
 
 namespace tessaly {
-
-// The program's path when an executable of that name is on PATH.
-std::optional<std::string> FindOnPath(const std::string& program);
 
 // True when LibreOffice's soffice is installed; without it the format is not offered.
 bool ExcelConversionAvailable();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/child_process.h"
 #include "export/excel_conversion.h"
 #include "export/export_dispatch.h"
 
